@@ -1,0 +1,31 @@
+# One static library per source folder: src/<name>/*.cpp (GUI-free) and,
+# when present, src/<name>/ui/*.cpp as vx_<name>_ui (Qt Widgets).
+function(vx_library name)
+  cmake_parse_arguments(VX "" "" "DEPS;UI_DEPS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp ${PROJECT_SOURCE_DIR}/src/${name}/*.h)
+  if(NOT _src)
+    set(_src ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(vx_${name} STATIC ${_src})
+  target_include_directories(vx_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(vx_${name} PUBLIC ${VX_DEPS})
+  file(GLOB _ui CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/ui/*.cpp ${PROJECT_SOURCE_DIR}/src/${name}/ui/*.h)
+  if(_ui)
+    add_library(vx_${name}_ui STATIC ${_ui})
+    target_link_libraries(vx_${name}_ui PUBLIC vx_${name} Qt6::Widgets ${VX_UI_DEPS})
+  endif()
+endfunction()
+
+# One test program per folder of tests/: tests/<name>/*.cpp.
+function(vx_tests name)
+  cmake_parse_arguments(VX "" "" "DEPS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${name}/*.cpp ${PROJECT_SOURCE_DIR}/tests/${name}/*.h)
+  if(NOT _src)
+    return()
+  endif()
+  add_executable(test_${name} ${_src})
+  target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(test_${name} PRIVATE vx_testsupport ${VX_DEPS} GTest::gtest GTest::gmock)
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VX_SOURCE_DIR=${PROJECT_SOURCE_DIR};VX_MODELS_DIR=${PROJECT_SOURCE_DIR}/../shared/models")
+endfunction()

@@ -1,0 +1,1184 @@
+#include "platform/Table.h"
+#include "platform/Arrotonda.h"
+#include "platform/Errors.h"
+
+#include <QLocale>
+#include <algorithm>
+
+namespace vx::db {
+
+namespace {
+
+bool isText(FieldType t)
+{
+    return t == FieldType::String || t == FieldType::Memo;
+}
+
+// Delphi-like plain text of a floating value: up to 15 significant digits, "," as separator.
+QString floatText(double v)
+{
+    QString s = QString::number(v, 'f', 10);
+    if (s.contains('.')) {
+        while (s.endsWith('0'))
+            s.chop(1);
+        if (s.endsWith('.'))
+            s.chop(1);
+    }
+    if (s == "-0")
+        s = "0";
+    s.replace('.', ',');
+    return s;
+}
+
+} // namespace
+
+// ---- Field ----
+
+const QString& Field::name() const { return m_t->m_def.fields[m_i].name; }
+FieldType Field::type() const { return m_t->m_def.fields[m_i].type; }
+int Field::size() const { return m_t->m_def.fields[m_i].size; }
+int Field::scale() const { return m_t->m_def.fields[m_i].scale; }
+QVariant Field::value() const { return m_t->fieldValue(m_i); }
+bool Field::isNull() const { return value().isNull(); }
+
+QString Field::asString() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return {};
+    switch (type()) {
+    case FieldType::Date:
+        return v.toDate().toString("dd/MM/yyyy");
+    case FieldType::DateTime:
+        return v.toDateTime().toString("dd/MM/yyyy HH:mm:ss");
+    case FieldType::Float:
+    case FieldType::Decimal:
+        return floatText(v.toDouble());
+    case FieldType::Boolean:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return v.toString();
+    }
+}
+
+qint64 Field::asLargeInt() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::Double)
+        return qint64(v.toDouble());
+    return v.toString().trimmed().toLongLong();
+}
+
+int Field::asInteger() const { return int(asLargeInt()); }
+
+double Field::asFloat() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return 0.0;
+    if (v.typeId() == QMetaType::QString) {
+        QString s = v.toString().trimmed();
+        s.replace(',', '.');
+        return s.toDouble();
+    }
+    return v.toDouble();
+}
+
+bool Field::asBoolean() const
+{
+    const QVariant v = value();
+    return !v.isNull() && v.toBool();
+}
+
+QDate Field::asDate() const
+{
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    return v.toDate();
+}
+
+QDateTime Field::asDateTime() const
+{
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0));
+    return v.toDateTime();
+}
+
+QByteArray Field::asBytes() const { return value().toByteArray(); }
+
+void Field::setValue(const QVariant& v) { m_t->setFieldValue(m_i, v); }
+
+QString Field::displayText() const
+{
+    if (auto fn = m_t->onGetText(name()))
+        return fn(*this, true);
+    return asString();
+}
+
+QString Field::editText() const
+{
+    if (auto fn = m_t->onGetText(name()))
+        return fn(*this, false);
+    return asString();
+}
+
+// ---- Table ----
+
+Table::Table(const QString& cartella, const QString& nome, const QString& indice)
+    : m_folder(cartella), m_name(nome), m_indexName(indice)
+{
+}
+
+Table::~Table()
+{
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+void Table::setDatabaseName(const QString& cartella)
+{
+    if (active())
+        throw ErroreDatabase(QStringLiteral("Impossibile cambiare la cartella di una tabella aperta"));
+    m_folder = cartella;
+}
+
+void Table::setTableName(const QString& nome)
+{
+    if (active())
+        throw ErroreDatabase(QStringLiteral("Impossibile cambiare il nome di una tabella aperta"));
+    m_name = nome;
+}
+
+bool Table::exists()
+{
+    return Database::forTable(m_folder, m_name)->tableExists(m_name);
+}
+
+void Table::requireActive() const
+{
+    if (!active())
+        throw ErroreDatabase(QStringLiteral("La tabella %1 non è aperta").arg(m_name));
+}
+
+void Table::open()
+{
+    if (active())
+        return;
+    if (m_name.trimmed().isEmpty())
+        throw ErroreDatabase(QStringLiteral("Nome della tabella non specificato"));
+    auto db = Database::forTable(m_folder, m_name);
+    TableDef def = db->tableDef(m_name);
+    const IndexDef* ix = def.indexes.isEmpty() ? nullptr : &def.indexes[0];
+    m_db = db;
+    m_def = std::move(def);
+    m_index = nullptr;
+    if (!m_indexName.isEmpty()) {
+        m_index = m_def.index(m_indexName);
+        if (!m_index) {
+            const QString n = m_indexName;
+            m_db.reset();
+            throw ErroreDatabase(QStringLiteral("Indice %1 non trovato nella tabella %2").arg(n, m_name));
+        }
+    } else if (ix) {
+        m_index = &m_def.indexes[0];
+    }
+    m_autoIncField = -1;
+    QStringList cols;
+    for (int i = 0; i < m_def.fields.size(); ++i) {
+        if (m_def.fields[i].type == FieldType::AutoInc)
+            m_autoIncField = i;
+        cols << quoteId(m_def.fields[i].name);
+    }
+    m_selRow = std::make_unique<Statement>(m_db->handle(),
+                                           QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(cols.join(", "), quoteId(m_def.name)));
+    m_db->registerTable(this);
+    m_state = TableState::Browse;
+    m_recRow = 0;
+    m_recLoaded = false;
+    m_viewValid = false;
+    m_pos = -1;
+    requery();
+    setCurrentIndex(m_rows.empty() ? -1 : 0, false);
+    m_bof = true;
+    m_eof = m_rows.empty();
+    if (afterOpen)
+        afterOpen(*this);
+    fireScroll();
+    notifyReset();
+}
+
+void Table::close()
+{
+    if (!active())
+        return;
+    m_state = TableState::Inactive;
+    if (m_db)
+        m_db->unregisterTable(this);
+    m_selRow.reset();
+    m_db.reset();
+    m_rows.clear();
+    m_posOf.clear();
+    m_rec.clear();
+    m_buf.clear();
+    m_recRow = 0;
+    m_recLoaded = false;
+    m_viewValid = false;
+    m_modified = false;
+    m_hasRange = false;
+    notifyReset();
+}
+
+QStringList Table::indexFields() const
+{
+    return m_index ? m_index->fields : QStringList();
+}
+
+void Table::setIndexName(const QString& nome)
+{
+    if (!active()) {
+        m_indexName = nome;
+        return;
+    }
+    checkBrowseMode();
+    const IndexDef* ix = nome.isEmpty() ? (m_def.indexes.isEmpty() ? nullptr : &m_def.indexes[0]) : m_def.index(nome);
+    if (!ix && !nome.isEmpty())
+        throw ErroreDatabase(QStringLiteral("Indice %1 non trovato nella tabella %2").arg(nome, m_name));
+    m_indexName = nome;
+    m_index = ix;
+    m_hasRange = false;
+    m_anchorRow = m_recRow;
+    requery();
+    notifyReset();
+}
+
+Field Table::fieldByName(const QString& nome)
+{
+    const int i = m_def.fieldIndex(nome);
+    if (i < 0)
+        throw ErroreDatabase(QStringLiteral("Campo %1 non trovato nella tabella %2").arg(nome, m_name));
+    return Field(this, i);
+}
+
+std::optional<Field> Table::findField(const QString& nome)
+{
+    const int i = m_def.fieldIndex(nome);
+    if (i < 0)
+        return std::nullopt;
+    return Field(this, i);
+}
+
+QString Table::orderSql() const
+{
+    QStringList parti;
+    if (m_index) {
+        for (const auto& c : m_index->fields) {
+            const FieldDef* fd = m_def.field(c);
+            QString p = quoteId(fd ? fd->name : c);
+            if (m_index->caseInsensitive && fd && isText(fd->type))
+                p += " COLLATE NOCASE";
+            parti << p;
+        }
+    }
+    parti << "rowid";
+    return parti.join(", ");
+}
+
+QString Table::whereSql(QVariantList& params) const
+{
+    QStringList cond;
+    if (m_hasRange && m_index) {
+        const int k = std::min<int>({int(m_rangeFrom.size()), int(m_rangeTo.size()), int(m_index->fields.size())});
+        bool uguali = true;
+        for (int i = 0; i < k; ++i)
+            uguali = uguali && m_rangeFrom[i] == m_rangeTo[i];
+        QStringList cols;
+        QVector<const FieldDef*> fds;
+        for (int i = 0; i < k; ++i) {
+            const FieldDef* fd = m_def.field(m_index->fields[i]);
+            QString c = quoteId(fd->name);
+            if (m_index->caseInsensitive && isText(fd->type))
+                c += " COLLATE NOCASE";
+            cols << c;
+            fds << fd;
+        }
+        if (uguali) {
+            for (int i = 0; i < k; ++i) {
+                const QVariant v = toStorage(fds[i]->type, m_rangeFrom[i]);
+                if (v.isNull())
+                    cond << quoteId(fds[i]->name) + " IS NULL";
+                else {
+                    cond << cols[i] + " = ?";
+                    params << v;
+                }
+            }
+        } else if (k == 1) {
+            cond << cols[0] + " >= ?" << cols[0] + " <= ?";
+            params << toStorage(fds[0]->type, m_rangeFrom[0]) << toStorage(fds[0]->type, m_rangeTo[0]);
+        } else if (k > 1) {
+            const QString q = '(' + QStringList(k, "?").join(", ") + ')';
+            cond << '(' + cols.join(", ") + ") >= " + q << '(' + cols.join(", ") + ") <= " + q;
+            for (int i = 0; i < k; ++i)
+                params << toStorage(fds[i]->type, m_rangeFrom[i]);
+            for (int i = 0; i < k; ++i)
+                params << toStorage(fds[i]->type, m_rangeTo[i]);
+        }
+    }
+    if (m_filtered && !m_filter.isEmpty())
+        cond << m_filter.toSql(m_def, params);
+    return cond.isEmpty() ? QString() : " WHERE " + cond.join(" AND ");
+}
+
+void Table::requery()
+{
+    QVariantList params;
+    const QString sql = QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3").arg(quoteId(m_def.name), whereSql(params), orderSql());
+    Statement st(m_db->handle(), sql);
+    st.bindAll(params);
+    m_rows.clear();
+    m_posOf.clear();
+    const bool callback = m_filtered && m_recordFilter;
+    std::vector<qint64> tutte;
+    while (st.step())
+        tutte.push_back(st.columnInt(0));
+    if (callback) {
+        for (qint64 r : tutte)
+            if (passesRecordFilter(r))
+                m_rows.push_back(r);
+    } else {
+        m_rows = std::move(tutte);
+    }
+    m_viewValid = true;
+    // fields whose change can move a row in or out of the view
+    m_viewFields.assign(m_def.fields.size(), callback);
+    if (m_index)
+        for (const auto& c : m_index->fields)
+            if (int i = m_def.fieldIndex(c); i >= 0)
+                m_viewFields[i] = true;
+    if (m_filtered)
+        for (const auto& c : m_filter.fields())
+            if (int i = m_def.fieldIndex(c); i >= 0)
+                m_viewFields[i] = true;
+    const qint64 anchor = m_anchorRow ? m_anchorRow : m_recRow;
+    m_anchorRow = 0;
+    int pos = anchor ? positionOf(anchor) : -1;
+    if (pos < 0 && !m_rows.empty())
+        pos = std::clamp(m_pos, 0, int(m_rows.size()) - 1);
+    if (m_rows.empty())
+        pos = -1;
+    m_pos = pos;
+    const qint64 row = pos >= 0 ? m_rows[size_t(pos)] : 0;
+    if (row != m_recRow) {
+        m_recRow = row;
+        m_recLoaded = false;
+    }
+    if (m_rows.empty()) {
+        m_bof = m_eof = true;
+    }
+}
+
+bool Table::passesRecordFilter(qint64 rowid)
+{
+    const qint64 saveRow = m_recRow;
+    const bool saveLoaded = m_recLoaded;
+    const QVector<QVariant> saveRec = m_rec;
+    const TableState saveState = m_state;
+    m_recRow = rowid;
+    m_recLoaded = false;
+    m_state = TableState::Browse;
+    bool ok = true;
+    try {
+        ok = m_recordFilter(*this);
+    } catch (...) {
+        m_recRow = saveRow;
+        m_recLoaded = saveLoaded;
+        m_rec = saveRec;
+        m_state = saveState;
+        throw;
+    }
+    m_recRow = saveRow;
+    m_recLoaded = saveLoaded;
+    m_rec = saveRec;
+    m_state = saveState;
+    return ok;
+}
+
+void Table::ensureView()
+{
+    requireActive();
+    if (!m_viewValid) {
+        m_anchorRow = m_recRow;
+        requery();
+    }
+}
+
+int Table::positionOf(qint64 rowid)
+{
+    if (m_rows.size() <= 64) {
+        for (size_t i = 0; i < m_rows.size(); ++i)
+            if (m_rows[i] == rowid)
+                return int(i);
+        return -1;
+    }
+    if (m_posOf.empty()) {
+        m_posOf.reserve(m_rows.size());
+        for (size_t i = 0; i < m_rows.size(); ++i)
+            m_posOf.emplace(m_rows[i], int(i));
+    }
+    auto it = m_posOf.find(rowid);
+    return it == m_posOf.end() ? -1 : it->second;
+}
+
+qint64 Table::currentRow()
+{
+    if (!active())
+        return 0;
+    return m_recRow;
+}
+
+void Table::loadRecord()
+{
+    if (m_recLoaded)
+        return;
+    m_rec = QVector<QVariant>(m_def.fields.size());
+    if (m_recRow != 0) {
+        m_selRow->reset();
+        m_selRow->bind(1, m_recRow);
+        if (m_selRow->step())
+            for (int i = 0; i < m_def.fields.size(); ++i)
+                m_rec[i] = fromStorage(i, m_selRow->column(i));
+        m_selRow->reset();
+    }
+    m_recLoaded = true;
+}
+
+QVariant Table::fromStorage(int i, const QVariant& raw) const
+{
+    if (raw.isNull())
+        return {};
+    switch (m_def.fields[i].type) {
+    case FieldType::AutoInc:
+    case FieldType::Integer:
+        return raw.toLongLong();
+    case FieldType::Boolean:
+        return raw.toLongLong() != 0;
+    case FieldType::Date:
+        return QDate::fromString(raw.toString(), Qt::ISODate);
+    case FieldType::DateTime:
+        return QDateTime::fromString(raw.toString(), Qt::ISODateWithMs);
+    case FieldType::Float:
+    case FieldType::Decimal:
+        return raw.toDouble();
+    case FieldType::Blob:
+        return raw.toByteArray();
+    default:
+        return raw.toString();
+    }
+}
+
+QVariant Table::normalize(int i, const QVariant& v) const
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    const FieldDef& fd = m_def.fields[i];
+    switch (fd.type) {
+    case FieldType::AutoInc:
+    case FieldType::Integer:
+        if (v.typeId() == QMetaType::QString) {
+            bool ok = false;
+            const qlonglong n = v.toString().trimmed().toLongLong(&ok);
+            if (!ok) {
+                if (v.toString().trimmed().isEmpty())
+                    return {};
+                throw ErroreConversione(QStringLiteral("'%1' non è un valore intero valido per il campo %2").arg(v.toString(), fd.name));
+            }
+            return n;
+        }
+        if (v.typeId() == QMetaType::Double)
+            return qlonglong(v.toDouble());
+        return v.toLongLong();
+    case FieldType::Boolean:
+        return v.toBool();
+    case FieldType::Date: {
+        const QVariant s = toStorage(FieldType::Date, v);
+        return s.isNull() ? QVariant() : QVariant(QDate::fromString(s.toString(), Qt::ISODate));
+    }
+    case FieldType::DateTime: {
+        const QDateTime dt = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+        return dt.isValid() ? QVariant(dt) : QVariant();
+    }
+    case FieldType::Float:
+    case FieldType::Decimal: {
+        double d;
+        if (v.typeId() == QMetaType::QString) {
+            QString s = v.toString().trimmed();
+            if (s.isEmpty())
+                return {};
+            s.remove('.');
+            s.replace(',', '.');
+            bool ok = false;
+            d = s.toDouble(&ok);
+            if (!ok)
+                throw ErroreConversione(QStringLiteral("'%1' non è un numero valido per il campo %2").arg(v.toString(), fd.name));
+        } else {
+            d = v.toDouble();
+        }
+        return fd.type == FieldType::Decimal ? ArrotondaDecimali(d, fd.scale) : d;
+    }
+    case FieldType::Blob:
+        return v.toByteArray();
+    default: {
+        const QString s = v.toString();
+        return s.isEmpty() ? QVariant() : QVariant(s);
+    }
+    }
+}
+
+QVariant Table::fieldValue(int i)
+{
+    requireActive();
+    if (m_state == TableState::Edit || m_state == TableState::Insert)
+        return m_buf[i];
+    if (!m_viewValid && m_recRow == 0)
+        ensureView();
+    if (m_recRow == 0)
+        return {};
+    loadRecord();
+    return m_rec[i];
+}
+
+void Table::setFieldValue(int i, const QVariant& v)
+{
+    requireActive();
+    if (m_state != TableState::Edit && m_state != TableState::Insert)
+        throw ErroreDatabase(QStringLiteral("La tabella %1 non è in modifica").arg(m_name));
+    m_buf[i] = normalize(i, v);
+    m_changed[size_t(i)] = true;
+    m_modified = true;
+    if (auto it = m_onChange.constFind(i); it != m_onChange.constEnd() && *it)
+        (*it)(Field(this, i));
+    notifyRecord();
+}
+
+void Table::setCurrentIndex(int pos, bool scroll)
+{
+    m_pos = pos;
+    const qint64 row = pos >= 0 && pos < int(m_rows.size()) ? m_rows[size_t(pos)] : 0;
+    if (row != m_recRow) {
+        m_recRow = row;
+        m_recLoaded = false;
+    }
+    if (scroll) {
+        fireScroll();
+        notifyCurrent();
+    }
+}
+
+void Table::fireScroll()
+{
+    if (afterScroll)
+        afterScroll(*this);
+}
+
+void Table::first()
+{
+    checkBrowseMode();
+    ensureView();
+    setCurrentIndex(m_rows.empty() ? -1 : 0, true);
+    m_bof = true;
+    m_eof = m_rows.empty();
+}
+
+void Table::last()
+{
+    checkBrowseMode();
+    ensureView();
+    setCurrentIndex(int(m_rows.size()) - 1, true);
+    m_eof = true;
+    m_bof = m_rows.empty();
+}
+
+bool Table::next()
+{
+    checkBrowseMode();
+    ensureView();
+    if (m_pos + 1 < int(m_rows.size())) {
+        m_bof = false;
+        m_eof = false;
+        setCurrentIndex(m_pos + 1, true);
+        return true;
+    }
+    m_eof = true;
+    if (!m_rows.empty())
+        m_bof = false;
+    return false;
+}
+
+bool Table::prior()
+{
+    checkBrowseMode();
+    ensureView();
+    if (m_pos > 0) {
+        m_bof = false;
+        m_eof = false;
+        setCurrentIndex(m_pos - 1, true);
+        return true;
+    }
+    m_bof = true;
+    if (!m_rows.empty())
+        m_eof = false;
+    return false;
+}
+
+int Table::moveBy(int n)
+{
+    int mossi = 0;
+    while (n > 0 && next()) {
+        --n;
+        ++mossi;
+    }
+    while (n < 0 && prior()) {
+        ++n;
+        --mossi;
+    }
+    return mossi;
+}
+
+bool Table::eof()
+{
+    ensureView();
+    return m_rows.empty() || m_eof;
+}
+
+bool Table::bof()
+{
+    ensureView();
+    return m_rows.empty() || m_bof;
+}
+
+bool Table::isEmpty()
+{
+    if (m_state == TableState::Insert)
+        return false;
+    ensureView();
+    return m_rows.empty();
+}
+
+int Table::recordCount()
+{
+    ensureView();
+    return int(m_rows.size());
+}
+
+int Table::recNo()
+{
+    ensureView();
+    return m_pos + 1;
+}
+
+void Table::setRecNo(int n)
+{
+    checkBrowseMode();
+    ensureView();
+    if (n >= 1 && n <= int(m_rows.size())) {
+        m_bof = m_eof = false;
+        setCurrentIndex(n - 1, true);
+    }
+}
+
+void Table::refresh()
+{
+    checkBrowseMode();
+    requireActive();
+    m_recLoaded = false;
+    m_anchorRow = m_recRow;
+    requery();
+    notifyReset();
+}
+
+void Table::invalidate()
+{
+    m_viewValid = false;
+    m_recLoaded = false;
+    if (m_state == TableState::Browse) {
+        // the current row may be gone: keep it as anchor, the re-query finds the nearest
+    }
+    notifyReset();
+}
+
+void Table::checkBrowseMode()
+{
+    if (m_state == TableState::Edit || m_state == TableState::Insert) {
+        if (m_modified)
+            post();
+        else
+            cancel();
+    }
+}
+
+void Table::edit()
+{
+    requireActive();
+    if (m_state == TableState::Edit || m_state == TableState::Insert)
+        return;
+    ensureView();
+    if (m_recRow == 0) {
+        insert();
+        return;
+    }
+    loadRecord();
+    m_buf = m_rec;
+    m_changed.assign(m_def.fields.size(), false);
+    m_modified = false;
+    m_state = TableState::Edit;
+}
+
+void Table::startInsert(bool copia)
+{
+    requireActive();
+    checkBrowseMode();
+    if (copia) {
+        ensureView();
+        if (m_recRow != 0)
+            loadRecord();
+        m_buf = m_recRow != 0 ? m_rec : QVector<QVariant>(m_def.fields.size());
+        if (m_autoIncField >= 0)
+            m_buf[m_autoIncField] = QVariant();
+        m_changed.assign(m_def.fields.size(), false);
+        for (int i = 0; i < m_buf.size(); ++i)
+            m_changed[size_t(i)] = !m_buf[i].isNull();
+        m_modified = true;
+    } else {
+        m_buf = QVector<QVariant>(m_def.fields.size());
+        m_changed.assign(m_def.fields.size(), false);
+        m_modified = false;
+    }
+    m_state = TableState::Insert;
+    notifyRecord();
+}
+
+void Table::insert() { startInsert(false); }
+void Table::append() { startInsert(false); }
+void Table::insertCopy() { startInsert(true); }
+
+void Table::post()
+{
+    requireActive();
+    if (m_state != TableState::Edit && m_state != TableState::Insert)
+        return;
+    if (beforePost)
+        beforePost(*this);
+    bool cambiaVista = false;
+    if (m_state == TableState::Insert) {
+        QStringList cols, qs;
+        QVariantList vals;
+        for (int i = 0; i < m_def.fields.size(); ++i) {
+            if (m_buf[i].isNull())
+                continue;
+            cols << quoteId(m_def.fields[i].name);
+            qs << "?";
+            vals << toStorage(m_def.fields[i].type, m_buf[i]);
+        }
+        const QString sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteId(m_def.name))
+                                           : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoteId(m_def.name), cols.join(", "), qs.join(", "));
+        Statement st(m_db->handle(), sql);
+        st.bindAll(vals);
+        st.exec();
+        const qint64 row = sqlite3_last_insert_rowid(m_db->handle());
+        if (m_autoIncField >= 0) {
+            m_buf[m_autoIncField] = row;
+            m_lastAutoInc = row;
+        }
+        m_recRow = row;
+        cambiaVista = true;
+    } else {
+        QStringList set;
+        QVariantList vals;
+        for (int i = 0; i < m_def.fields.size(); ++i) {
+            if (!m_changed[size_t(i)])
+                continue;
+            set << quoteId(m_def.fields[i].name) + " = ?";
+            vals << toStorage(m_def.fields[i].type, m_buf[i]);
+            cambiaVista = cambiaVista || viewDependsOn(i);
+        }
+        if (!set.isEmpty()) {
+            vals << m_recRow;
+            Statement st(m_db->handle(), QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoteId(m_def.name), set.join(", ")));
+            st.bindAll(vals);
+            st.exec();
+        }
+    }
+    m_rec = m_buf;
+    m_recLoaded = true;
+    m_buf.clear();
+    m_modified = false;
+    m_state = TableState::Browse;
+    if (cambiaVista) {
+        m_viewValid = false;
+        m_anchorRow = m_recRow;
+    }
+    m_db->writeDone();
+    if (afterPost)
+        afterPost(*this);
+    if (cambiaVista)
+        notifyReset();
+    else
+        notifyRecord();
+}
+
+void Table::cancel()
+{
+    requireActive();
+    if (m_state != TableState::Edit && m_state != TableState::Insert)
+        return;
+    m_buf.clear();
+    m_modified = false;
+    m_state = TableState::Browse;
+    notifyRecord();
+}
+
+void Table::deleteRecord()
+{
+    requireActive();
+    if (m_state == TableState::Insert) {
+        cancel();
+        return;
+    }
+    if (m_state == TableState::Edit)
+        cancel();
+    ensureView();
+    if (m_recRow == 0)
+        throw ErroreDatabase(QStringLiteral("Nessun record da eliminare nella tabella %1").arg(m_name));
+    if (beforeDelete)
+        beforeDelete(*this);
+    Statement st(m_db->handle(), QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteId(m_def.name)));
+    st.bind(1, m_recRow);
+    st.exec();
+    int pos = positionOf(m_recRow);
+    if (pos >= 0) {
+        m_rows.erase(m_rows.begin() + pos);
+        m_posOf.clear();
+    } else {
+        pos = m_pos;
+    }
+    if (m_rows.empty())
+        pos = -1;
+    else
+        pos = std::clamp(pos, 0, int(m_rows.size()) - 1);
+    m_pos = pos;
+    m_recRow = pos >= 0 ? m_rows[size_t(pos)] : 0;
+    m_recLoaded = false;
+    m_bof = m_rows.empty() || pos == 0;
+    m_eof = m_rows.empty();
+    m_db->writeDone();
+    if (afterDelete)
+        afterDelete(*this);
+    fireScroll();
+    notifyReset();
+}
+
+void Table::setRange(const QVariantList& da, const QVariantList& a)
+{
+    requireActive();
+    checkBrowseMode();
+    if (!m_index || m_index->fields.isEmpty())
+        throw ErroreDatabase(QStringLiteral("La tabella %1 non ha un indice per l'intervallo").arg(m_name));
+    m_hasRange = true;
+    m_rangeFrom = da;
+    m_rangeTo = a;
+    m_recRow = 0;
+    m_pos = 0;
+    requery();
+    setCurrentIndex(m_rows.empty() ? -1 : 0, false);
+    m_bof = true;
+    m_eof = m_rows.empty();
+    fireScroll();
+    notifyReset();
+}
+
+void Table::cancelRange()
+{
+    requireActive();
+    checkBrowseMode();
+    if (!m_hasRange)
+        return;
+    m_hasRange = false;
+    m_anchorRow = m_recRow;
+    requery();
+    m_bof = m_eof = m_rows.empty();
+    fireScroll();
+    notifyReset();
+}
+
+bool Table::locate(const QStringList& campi, const QVariantList& valori, LocateOptions opt)
+{
+    requireActive();
+    checkBrowseMode();
+    ensureView();
+    if (campi.size() != valori.size())
+        throw ErroreDatabase(QStringLiteral("Ricerca con un numero di valori diverso dai campi"));
+    QVariantList params;
+    QString where = whereSql(params);
+    QStringList cond;
+    for (int i = 0; i < campi.size(); ++i) {
+        const FieldDef* fd = m_def.field(campi[i]);
+        if (!fd)
+            throw ErroreDatabase(QStringLiteral("Campo %1 non trovato nella tabella %2").arg(campi[i], m_name));
+        const QString c = quoteId(fd->name);
+        const QVariant v = toStorage(fd->type, valori[i]);
+        const QString coll = opt.caseInsensitive && isText(fd->type) ? QStringLiteral(" COLLATE NOCASE") : QString();
+        if (v.isNull()) {
+            cond << (isText(fd->type) ? "COALESCE(" + c + ", '') = ''" : c + " IS NULL");
+        } else if (opt.partialKey && isText(fd->type)) {
+            cond << "substr(" + c + ", 1, length(?)) = ?" + coll;
+            params << v << v;
+        } else {
+            cond << c + " = ?" + coll;
+            params << v;
+        }
+    }
+    where += (where.isEmpty() ? " WHERE " : " AND ") + cond.join(" AND ");
+    const bool callback = m_filtered && m_recordFilter;
+    Statement st(m_db->handle(), QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3%4")
+                                     .arg(quoteId(m_def.name), where, orderSql(), callback ? QString() : QStringLiteral(" LIMIT 1")));
+    st.bindAll(params);
+    while (st.step()) {
+        const qint64 row = st.columnInt(0);
+        const int pos = positionOf(row);
+        if (pos < 0)
+            continue;
+        m_bof = m_eof = false;
+        setCurrentIndex(pos, true);
+        return true;
+    }
+    return false;
+}
+
+bool Table::findKey(const QVariantList& valori)
+{
+    requireActive();
+    if (!m_index)
+        throw ErroreDatabase(QStringLiteral("La tabella %1 non ha un indice per la ricerca").arg(m_name));
+    const int k = std::min<int>(int(valori.size()), int(m_index->fields.size()));
+    LocateOptions opt;
+    opt.caseInsensitive = m_index->caseInsensitive;
+    return locate(m_index->fields.mid(0, k), valori.mid(0, k), opt);
+}
+
+void Table::findNearest(const QVariantList& valori)
+{
+    requireActive();
+    checkBrowseMode();
+    ensureView();
+    if (!m_index || m_rows.empty())
+        return;
+    const int k = std::min<int>(int(valori.size()), int(m_index->fields.size()));
+    QVariantList params;
+    QString where = whereSql(params);
+    QStringList cols;
+    for (int i = 0; i < k; ++i) {
+        const FieldDef* fd = m_def.field(m_index->fields[i]);
+        QString c = quoteId(fd->name);
+        if (m_index->caseInsensitive && isText(fd->type))
+            c += " COLLATE NOCASE";
+        cols << c;
+        params << toStorage(fd->type, valori[i]);
+    }
+    if (k > 0)
+        where += (where.isEmpty() ? " WHERE (" : " AND (") + cols.join(", ") + ") >= (" + QStringList(k, "?").join(", ") + ")";
+    Statement st(m_db->handle(), QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3").arg(quoteId(m_def.name), where, orderSql()));
+    st.bindAll(params);
+    while (st.step()) {
+        const int pos = positionOf(st.columnInt(0));
+        if (pos >= 0) {
+            m_bof = m_eof = false;
+            setCurrentIndex(pos, true);
+            return;
+        }
+    }
+    last();
+}
+
+qint64 Table::bookmark() const
+{
+    return m_recRow;
+}
+
+bool Table::bookmarkValid(qint64 b)
+{
+    ensureView();
+    return b != 0 && positionOf(b) >= 0;
+}
+
+void Table::gotoBookmark(qint64 b)
+{
+    checkBrowseMode();
+    ensureView();
+    const int pos = positionOf(b);
+    if (pos < 0)
+        throw ErroreDatabase(QStringLiteral("Record non trovato nella tabella %1").arg(m_name));
+    m_bof = m_eof = false;
+    setCurrentIndex(pos, true);
+}
+
+void Table::setFilter(const Filter& f)
+{
+    m_filter = f;
+    if (active() && m_filtered) {
+        checkBrowseMode();
+        requery();
+        setCurrentIndex(m_rows.empty() ? -1 : 0, false);
+        m_bof = true;
+        m_eof = m_rows.empty();
+        fireScroll();
+        notifyReset();
+    }
+}
+
+void Table::setRecordFilter(RecordFilter fn)
+{
+    m_recordFilter = std::move(fn);
+    if (active() && m_filtered)
+        setFilter(m_filter);
+}
+
+void Table::setFiltered(bool on)
+{
+    if (m_filtered == on)
+        return;
+    m_filtered = on;
+    if (active()) {
+        checkBrowseMode();
+        requery();
+        setCurrentIndex(m_rows.empty() ? -1 : 0, false);
+        m_bof = true;
+        m_eof = m_rows.empty();
+        fireScroll();
+        notifyReset();
+    }
+}
+
+void Table::setOnChange(const QString& campo, FieldEvent fn)
+{
+    const int i = m_def.fieldIndex(campo);
+    if (i < 0)
+        throw ErroreDatabase(QStringLiteral("Campo %1 non trovato nella tabella %2").arg(campo, m_name));
+    if (fn)
+        m_onChange.insert(i, std::move(fn));
+    else
+        m_onChange.remove(i);
+}
+
+Table::FieldEvent Table::onChange(const QString& campo) const
+{
+    return m_onChange.value(m_def.fieldIndex(campo));
+}
+
+void Table::setOnGetText(const QString& campo, GetTextFn fn)
+{
+    const int i = m_def.fieldIndex(campo);
+    if (i < 0)
+        throw ErroreDatabase(QStringLiteral("Campo %1 non trovato nella tabella %2").arg(campo, m_name));
+    if (fn)
+        m_onGetText.insert(i, std::move(fn));
+    else
+        m_onGetText.remove(i);
+}
+
+Table::GetTextFn Table::onGetText(const QString& campo) const
+{
+    const int i = m_def.fieldIndex(campo);
+    return i < 0 ? GetTextFn() : m_onGetText.value(i);
+}
+
+void Table::disableControls()
+{
+    ++m_disabled;
+}
+
+void Table::enableControls()
+{
+    if (m_disabled > 0 && --m_disabled == 0) {
+        m_pendingReset = false;
+        for (auto* o : std::vector<TableObserver*>(m_observers))
+            o->tableReset(*this);
+    }
+}
+
+void Table::addObserver(TableObserver* o)
+{
+    if (std::find(m_observers.begin(), m_observers.end(), o) == m_observers.end())
+        m_observers.push_back(o);
+}
+
+void Table::removeObserver(TableObserver* o)
+{
+    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), o), m_observers.end());
+}
+
+void Table::notifyReset()
+{
+    if (m_disabled > 0) {
+        m_pendingReset = true;
+        return;
+    }
+    for (auto* o : std::vector<TableObserver*>(m_observers))
+        o->tableReset(*this);
+}
+
+void Table::notifyCurrent()
+{
+    if (m_disabled > 0)
+        return;
+    for (auto* o : std::vector<TableObserver*>(m_observers))
+        o->currentChanged(*this);
+}
+
+void Table::notifyRecord()
+{
+    if (m_disabled > 0)
+        return;
+    for (auto* o : std::vector<TableObserver*>(m_observers))
+        o->recordChanged(*this);
+}
+
+bool Table::viewDependsOn(int campo) const
+{
+    return campo >= 0 && size_t(campo) < m_viewFields.size() && m_viewFields[size_t(campo)];
+}
+
+Database::Version Table::userVersion()
+{
+    return Database::forTable(m_folder, m_name)->userVersion(m_name);
+}
+
+void Table::emptyTable()
+{
+    auto db = m_db ? m_db : Database::forTable(m_folder, m_name);
+    db->emptyTable(m_name);
+}
+
+FieldEventDetach::FieldEventDetach(Table& t, const QStringList& campi) : m_t(t)
+{
+    for (const auto& c : campi) {
+        m_saved.append({c, t.onChange(c)});
+        t.setOnChange(c, nullptr);
+    }
+}
+
+FieldEventDetach::~FieldEventDetach()
+{
+    for (const auto& [c, fn] : m_saved) {
+        try {
+            m_t.setOnChange(c, fn);
+        } catch (...) {
+        }
+    }
+}
+
+} // namespace vx::db

@@ -1,0 +1,357 @@
+#include "platform/Database.h"
+#include "platform/Errors.h"
+#include "platform/Table.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+using namespace vx::db;
+
+namespace {
+
+TableDef soggetti()
+{
+    return TableBuilder("SOGGETTI")
+        .autoinc("IDUNICO")
+        .string("COGNOME-RAGSOC", 60)
+        .string("NOME", 40)
+        .date("DDINAS")
+        .boolean("CALCCODICE")
+        .decimal("CAPSOC", 2)
+        .primary({"IDUNICO"})
+        .index("NomeIndex", {"COGNOME-RAGSOC", "NOME"}, true);
+}
+
+TableDef immobili()
+{
+    return TableBuilder("IMMOBILI")
+        .autoinc("IDUNICO")
+        .integer("IDSOGGETTO")
+        .integer("ORDINE")
+        .string("COMUNE", 60)
+        .decimal("VALORE", 2)
+        .primary({"IDSOGGETTO", "ORDINE"})
+        .index("CodIndex", {"IDUNICO"});
+}
+
+class TableTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Database::closeAll();
+        dir = tmp.sub("DATI");
+        auto db = Database::forFolder(dir);
+        db->createTable(soggetti());
+        db->createTable(immobili());
+    }
+    void TearDown() override { Database::closeAll(); }
+
+    qint64 addSoggetto(Table& t, const QString& cognome, const QString& nome)
+    {
+        t.append();
+        t["COGNOME-RAGSOC"] = cognome;
+        t["NOME"] = nome;
+        t.post();
+        return t.lastAutoInc();
+    }
+
+    vx::test::TempDir tmp;
+    QString dir;
+};
+
+TEST_F(TableTest, AppendPostAssignsIncreasingIdsNeverReused)
+{
+    Table t(dir, "SOGGETTI");
+    t.open();
+    const qint64 a = addSoggetto(t, "ROSSI", "MARIO");
+    const qint64 b = addSoggetto(t, "BIANCHI", "ANNA");
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+    ASSERT_TRUE(t.locate("IDUNICO", b));
+    t.deleteRecord();
+    const qint64 c = addSoggetto(t, "VERDI", "LUCA");
+    EXPECT_EQ(c, 3) << "a deleted id must not be given again";
+    EXPECT_EQ(t["IDUNICO"].asLargeInt(), 3) << "the posted record stays current";
+}
+
+TEST_F(TableTest, IndexOrderRangeAndLocate)
+{
+    Table s(dir, "SOGGETTI", "NomeIndex");
+    s.open();
+    addSoggetto(s, "verdi", "luca");
+    addSoggetto(s, "Bianchi", "Anna");
+    addSoggetto(s, "ROSSI", "Mario");
+    QStringList ordine;
+    for (s.first(); !s.eof(); s.next())
+        ordine << s["COGNOME-RAGSOC"].asString();
+    EXPECT_EQ(ordine, (QStringList{"Bianchi", "ROSSI", "verdi"})) << "case-insensitive index order";
+
+    EXPECT_TRUE(s.locate("COGNOME-RAGSOC", "ros", {true, true}));
+    EXPECT_EQ(s["NOME"].asString(), "Mario");
+    EXPECT_FALSE(s.locate("COGNOME-RAGSOC", "ros", {false, true}));
+    EXPECT_EQ(s["NOME"].asString(), "Mario") << "a failed locate keeps the position";
+    EXPECT_TRUE(s.findKey({"VERDI"}));
+    EXPECT_EQ(s["NOME"].asString(), "luca");
+
+    Table im(dir, "IMMOBILI");
+    im.open();
+    for (int sog : {2, 1, 2, 3, 2}) {
+        im.append();
+        im["IDSOGGETTO"] = sog;
+        im.post();
+        const qint64 id = im.lastAutoInc();
+        im.edit();
+        im["ORDINE"] = 100 - id;
+        im.post();
+    }
+    im.setRange({2}, {2});
+    EXPECT_EQ(im.recordCount(), 3);
+    QList<qint64> ord;
+    for (im.first(); !im.eof(); im.next())
+        ord << im["ORDINE"].asLargeInt();
+    EXPECT_EQ(ord, (QList<qint64>{95, 97, 99}));
+    im.setRange({4}, {4});
+    EXPECT_TRUE(im.isEmpty());
+    EXPECT_TRUE(im.eof());
+    EXPECT_EQ(im["COMUNE"].asString(), "");
+    im.cancelRange();
+    EXPECT_EQ(im.recordCount(), 5);
+    im.setRange({1}, {2});
+    EXPECT_EQ(im.recordCount(), 4);
+}
+
+TEST_F(TableTest, EditPostCancelAndNavigationPostsPendingEdit)
+{
+    Table s(dir, "SOGGETTI");
+    s.open();
+    addSoggetto(s, "ROSSI", "MARIO");
+    addSoggetto(s, "NERI", "ANNA");
+    s.first();
+    s.edit();
+    s["NOME"] = "GIUSEPPE";
+    s.cancel();
+    EXPECT_EQ(s["NOME"].asString(), "MARIO");
+    s.edit();
+    s["NOME"] = "GIUSEPPE";
+    s.next(); // posts the pending change
+    s.first();
+    EXPECT_EQ(s["NOME"].asString(), "GIUSEPPE");
+
+    s.edit();
+    s["NOME"] = "";
+    s["CAPSOC"] = 1234.567;
+    s["DDINAS"] = QDate(1980, 1, 1);
+    s.post();
+    Table r(dir, "SOGGETTI");
+    r.open();
+    EXPECT_TRUE(r["NOME"].isNull()) << "empty strings are stored empty";
+    EXPECT_DOUBLE_EQ(r["CAPSOC"].asFloat(), 1234.57) << "decimals are rounded to the field's scale";
+    EXPECT_EQ(r["DDINAS"].asDate(), QDate(1980, 1, 1));
+    EXPECT_EQ(r["DDINAS"].asString(), "01/01/1980");
+}
+
+TEST_F(TableTest, EventsAndDetachGuards)
+{
+    Table s(dir, "SOGGETTI");
+    int scroll = 0, posted = 0, changed = 0, deleted = 0;
+    s.afterScroll = [&](Table&) { ++scroll; };
+    s.afterPost = [&](Table&) { ++posted; };
+    s.afterDelete = [&](Table&) { ++deleted; };
+    s.open();
+    EXPECT_EQ(scroll, 1) << "opening scrolls to the first record";
+    s.setOnChange("NOME", [&](Field f) { ++changed; EXPECT_EQ(f.name(), "NOME"); });
+    addSoggetto(s, "A", "B");
+    addSoggetto(s, "C", "D");
+    EXPECT_EQ(posted, 2);
+    EXPECT_EQ(changed, 2);
+    {
+        EventDetach g1(s.afterScroll);
+        FieldEventDetach g2(s, {"NOME"});
+        s.first();
+        s.edit();
+        s["NOME"] = "X";
+        s.post();
+        EXPECT_EQ(changed, 2);
+    }
+    const int prima = scroll;
+    s.next();
+    EXPECT_EQ(scroll, prima + 1) << "the handler is attached again";
+    s.edit();
+    s["NOME"] = "Y";
+    EXPECT_EQ(changed, 3);
+    s.post();
+    s.deleteRecord();
+    EXPECT_EQ(deleted, 1);
+}
+
+TEST_F(TableTest, BookmarksAndFilters)
+{
+    Table s(dir, "SOGGETTI");
+    s.open();
+    addSoggetto(s, "ROSSI", "MARIO");
+    const qint64 idB = addSoggetto(s, "BIANCHI", "ANNA");
+    addSoggetto(s, "BIANCO", "LUCA");
+    ASSERT_TRUE(s.locate("IDUNICO", idB));
+    const qint64 bm = s.bookmark();
+    s.first();
+    s.gotoBookmark(bm);
+    EXPECT_EQ(s["COGNOME-RAGSOC"].asString(), "BIANCHI");
+
+    s.setFilter(Filter::startsWith("COGNOME-RAGSOC", "bianc") && Filter::ne("NOME", "LUCA"));
+    s.setFiltered(true);
+    EXPECT_EQ(s.recordCount(), 1);
+    s.setFilter(Filter::startsWith("COGNOME-RAGSOC", "%"));
+    EXPECT_EQ(s.recordCount(), 0) << "wildcards in input are plain characters";
+    s.setFiltered(false);
+    s.setFilter(Filter());
+    s.setRecordFilter([](Table& t) { return t["NOME"].asString().contains('A'); });
+    s.setFiltered(true);
+    EXPECT_EQ(s.recordCount(), 3);
+    s.setRecordFilter([](Table& t) { return t["NOME"].asString() == "LUCA"; });
+    EXPECT_EQ(s.recordCount(), 1);
+    EXPECT_EQ(s["COGNOME-RAGSOC"].asString(), "BIANCO");
+}
+
+TEST_F(TableTest, FailedMultiTableWriteLeavesEverythingAsItWas)
+{
+    Table s(dir, "SOGGETTI");
+    Table im(dir, "IMMOBILI");
+    s.open();
+    im.open();
+    const qint64 id = addSoggetto(s, "ROSSI", "MARIO");
+    im.append();
+    im["IDSOGGETTO"] = id;
+    im.post();
+    auto db = s.database();
+    try {
+        Transaction tx(db);
+        im.first();
+        im.deleteRecord();
+        s.first();
+        s.deleteRecord();
+        throw std::runtime_error("guasto a metà");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(s.recordCount(), 1);
+    EXPECT_EQ(im.recordCount(), 1);
+    Table check(dir, "IMMOBILI");
+    check.open();
+    EXPECT_EQ(check.recordCount(), 1);
+    {
+        Transaction tx(db);
+        im.first();
+        im.deleteRecord();
+        tx.commit();
+    }
+    EXPECT_EQ(im.recordCount(), 0);
+}
+
+TEST_F(TableTest, UserVersionAndRestructureKeepRowsAndAutoinc)
+{
+    auto db = Database::forFolder(dir);
+    EXPECT_EQ(db->userVersion("SOGGETTI").major, 0);
+    Table s(dir, "SOGGETTI");
+    s.open();
+    addSoggetto(s, "A", "1");
+    addSoggetto(s, "B", "2");
+    s.last();
+    s.deleteRecord();
+    s.close();
+    db->setUserVersion("SOGGETTI", 10, 1);
+    TableDef def = db->tableDef("SOGGETTI");
+    def.fields.push_back({"IBAN", FieldType::String, 30, 0});
+    db->restructure("SOGGETTI", def);
+    EXPECT_EQ(db->userVersion("SOGGETTI").major, 10);
+    EXPECT_EQ(db->userVersion("SOGGETTI").minor, 1);
+    EXPECT_EQ(db->tableDef("SOGGETTI").field("IBAN")->size, 30);
+    s.open();
+    EXPECT_EQ(s.recordCount(), 1);
+    EXPECT_EQ(addSoggetto(s, "C", "3"), 3);
+}
+
+TEST_F(TableTest, MemoryDatabaseAndErrors)
+{
+    auto mem = Database::forFolder("MEMORY");
+    mem->dropTable("PROVENIENZA");
+    mem->createTable(TableBuilder("PROVENIENZA").autoinc("IDUNICO").integer("IDIMMOBILE").decimal("QUOTA", 2).primary({"IDIMMOBILE"}));
+    Table p("MEMORY", "PROVENIENZA");
+    p.open();
+    p.append();
+    p["QUOTA"] = 50;
+    p.post();
+    EXPECT_EQ(p.recordCount(), 1);
+    p.close();
+    mem->dropTable("PROVENIENZA");
+
+    Table missing(dir, "NONCE");
+    try {
+        missing.open();
+        FAIL();
+    } catch (const vx::ErroreDatabase& e) {
+        EXPECT_TRUE(e.messaggio().contains("NONCE"));
+    }
+    EXPECT_FALSE(missing.active());
+
+    const QString corrupt = tmp.sub("ROTTO");
+    QFile f(corrupt + "/TABELLE.VXDB");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    Table bad(corrupt, "SOGGETTI");
+    try {
+        bad.open();
+        FAIL();
+    } catch (const vx::ErroreDatabase& e) {
+        EXPECT_TRUE(e.messaggio().contains("danneggiata"));
+    }
+}
+
+TEST_F(TableTest, EncryptedTableRoundTripAndWrongPassword)
+{
+    auto db = Database::forFolder(dir);
+    db->createTable(TableBuilder("ALIQUOTE").autoinc("IDUNICO").integer("IDCOMUNE").string("DESCRIZIONE", 100).real("ALIQUOTA").primary({"IDCOMUNE"}));
+    {
+        Table a(dir, "ALIQUOTE");
+        a.open();
+        a.append();
+        a["IDCOMUNE"] = 7;
+        a["DESCRIZIONE"] = "ALTRI FABBRICATI";
+        a["ALIQUOTA"] = 1.06;
+        a.post();
+    }
+    db->setUserVersion("ALIQUOTE", 0, 0);
+    Database::encryptTable(dir, "ALIQUOTE", "abc123def45");
+    EXPECT_FALSE(db->tableExists("ALIQUOTE"));
+    QFile raw(dir + "/ALIQUOTE.VXE");
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(raw.readAll().contains("ALTRI FABBRICATI"));
+    raw.close();
+
+    Database::closeAll();
+    Database::removeAllPasswords();
+    Table a(dir, "ALIQUOTE");
+    EXPECT_THROW(a.open(), vx::ErroreDatabase) << "no password";
+    Database::addPassword("sbagliata00");
+    try {
+        a.open();
+        FAIL();
+    } catch (const vx::ErroreDatabase& e) {
+        EXPECT_TRUE(e.messaggio().contains("Password"));
+    }
+    Database::addPassword("abc123def45");
+    a.open();
+    ASSERT_EQ(a.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(a["ALIQUOTA"].asFloat(), 1.06);
+    a.append();
+    a["IDCOMUNE"] = 8;
+    a.post();
+    a.close();
+    Database::closeAll();
+    Table b(dir, "ALIQUOTE");
+    b.open();
+    EXPECT_EQ(b.recordCount(), 2) << "changes are written back to the encrypted file";
+    EXPECT_EQ(b.userVersion().minor, 0);
+    Database::removeAllPasswords();
+}
+
+} // namespace
