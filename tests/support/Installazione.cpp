@@ -1,0 +1,36 @@
+#include "support/Installazione.h"
+
+#include "core/Globali.h"
+#include "data/Schemi.h"
+#include "platform/Database.h"
+
+namespace vx::test {
+
+InstallazioneProva::InstallazioneProva()
+{
+    db::Database::closeAll();
+    sistema = dir.sub("SISTEMA");
+    dati = dir.sub("DATI");
+    temp = dir.sub("TEMP");
+    testi = dir.sub("TESTI");
+    bin = dir.sub("BIN");
+    AzzeraGlobali();
+    SystemPath = sistema;
+    DataPath = dati;
+    TempPath = temp;
+    TestiPath = testi;
+    BinPath = bin;
+    ImpostaPasswordDatabase(Password);
+    db::Database::addPassword(Password);
+    data::CreaTabelleMancanti(sistema, data::SchemiSistema());
+    data::CreaTabelleMancanti(dati, data::SchemiArchivio());
+}
+
+InstallazioneProva::~InstallazioneProva()
+{
+    db::Database::closeAll();
+    db::Database::removeAllPasswords();
+    AzzeraGlobali();
+}
+
+} // namespace vx::test
