@@ -712,6 +712,13 @@ void Database::unregisterTable(Table* t)
     m_tables.erase(std::remove(m_tables.begin(), m_tables.end(), t), m_tables.end());
 }
 
+void Database::notifyChange(const QString& tabella, qint64 rowid, int kind, Table* origine)
+{
+    for (Table* t : std::vector<Table*>(m_tables))
+        if (t != origine && t->tableName().compare(tabella, Qt::CaseInsensitive) == 0)
+            t->externalChange(rowid, static_cast<Table::Change>(kind));
+}
+
 void Database::invalidateTables()
 {
     for (Table* t : m_tables)

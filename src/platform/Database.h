@@ -78,6 +78,8 @@ public:
     // Called after each write outside a transaction (writes encrypted files back).
     void writeDone();
 
+    // Tells the other cursors on the same table that a row changed (kind: see Table::Change).
+    void notifyChange(const QString& tabella, qint64 rowid, int kind, Table* origine);
     void registerTable(Table* t);
     void unregisterTable(Table* t);
 

@@ -195,8 +195,8 @@ void Table::open()
             m_autoIncField = i;
         cols << quoteId(m_def.fields[i].name);
     }
-    m_selRow = std::make_unique<Statement>(m_db->handle(),
-                                           QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(cols.join(", "), quoteId(m_def.name)));
+    m_colsSql = cols.join(", ");
+    m_selRow = std::make_unique<Statement>(m_db->handle(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(m_colsSql, quoteId(m_def.name)));
     m_db->registerTable(this);
     m_state = TableState::Browse;
     m_recRow = 0;
@@ -221,6 +221,8 @@ void Table::close()
     if (m_db)
         m_db->unregisterTable(this);
     m_selRow.reset();
+    m_stmts.clear();
+    m_cache.clear();
     m_db.reset();
     m_rows.clear();
     m_posOf.clear();
@@ -334,18 +336,44 @@ QString Table::whereSql(QVariantList& params) const
     return cond.isEmpty() ? QString() : " WHERE " + cond.join(" AND ");
 }
 
+Statement& Table::cached(const QString& sql)
+{
+    const std::string k = sql.toStdString();
+    auto it = m_stmts.find(k);
+    if (it == m_stmts.end())
+        it = m_stmts.emplace(k, std::make_unique<Statement>(m_db->handle(), sql)).first;
+    it->second->reset();
+    return *it->second;
+}
+
 void Table::requery()
 {
     QVariantList params;
-    const QString sql = QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3").arg(quoteId(m_def.name), whereSql(params), orderSql());
-    Statement st(m_db->handle(), sql);
+    const QString sql = QStringLiteral("SELECT rowid, %1 FROM %2%3 ORDER BY %4").arg(m_colsSql, quoteId(m_def.name), whereSql(params), orderSql());
+    Statement& st = cached(sql);
     st.bindAll(params);
     m_rows.clear();
     m_posOf.clear();
+    m_cache.clear();
     const bool callback = m_filtered && m_recordFilter;
     std::vector<qint64> tutte;
-    while (st.step())
-        tutte.push_back(st.columnInt(0));
+    bool leggi = true;
+    while (st.step()) {
+        const qint64 r = st.columnInt(0);
+        tutte.push_back(r);
+        if (leggi) {
+            if (tutte.size() > kCacheMax) {
+                leggi = false;
+                m_cache.clear();
+                continue;
+            }
+            QVector<QVariant> rec(m_def.fields.size());
+            for (int i = 0; i < m_def.fields.size(); ++i)
+                rec[i] = st.columnNull(i + 1) ? QVariant() : fromStorage(i, st.column(i + 1));
+            m_cache.emplace(r, std::move(rec));
+        }
+    }
+    st.reset();
     if (callback) {
         for (qint64 r : tutte)
             if (passesRecordFilter(r))
@@ -445,6 +473,35 @@ void Table::loadRecord()
 {
     if (m_recLoaded)
         return;
+    if (auto it = m_cache.find(m_recRow); it != m_cache.end()) {
+        m_rec = it->second;
+        m_recLoaded = true;
+        return;
+    }
+    // Large view: read the block of rows around the current one in one statement.
+    if (m_recRow != 0 && m_viewValid && m_pos >= 0 && m_pos < int(m_rows.size()) && m_rows[size_t(m_pos)] == m_recRow) {
+        if (m_cache.size() > 4 * kCacheMax)
+            m_cache.clear();
+        constexpr int kBlocco = 64;
+        static const QString segnaposti = QStringList(kBlocco, "?").join(", ");
+        Statement& st = cached(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)").arg(m_colsSql, quoteId(m_def.name), segnaposti));
+        for (int k = 0; k < kBlocco; ++k) {
+            const size_t p = size_t(m_pos) + size_t(k);
+            st.bind(k + 1, p < m_rows.size() ? m_rows[p] : qint64(0));
+        }
+        while (st.step()) {
+            QVector<QVariant> rec(m_def.fields.size());
+            for (int i = 0; i < m_def.fields.size(); ++i)
+                rec[i] = st.columnNull(i + 1) ? QVariant() : fromStorage(i, st.column(i + 1));
+            m_cache.insert_or_assign(st.columnInt(0), std::move(rec));
+        }
+        st.reset();
+        if (auto it = m_cache.find(m_recRow); it != m_cache.end()) {
+            m_rec = it->second;
+            m_recLoaded = true;
+            return;
+        }
+    }
     m_rec = QVector<QVariant>(m_def.fields.size());
     if (m_recRow != 0) {
         m_selRow->reset();
@@ -703,11 +760,25 @@ void Table::refresh()
 
 void Table::invalidate()
 {
+    // the current row may be gone: the re-query keeps it as anchor or takes the nearest
     m_viewValid = false;
     m_recLoaded = false;
-    if (m_state == TableState::Browse) {
-        // the current row may be gone: keep it as anchor, the re-query finds the nearest
+    m_cache.clear();
+    m_stmts.clear();
+    notifyReset();
+}
+
+void Table::externalChange(qint64 rowid, Change kind)
+{
+    m_cache.erase(rowid);
+    if (rowid == m_recRow && m_state == TableState::Browse)
+        m_recLoaded = false;
+    if (kind == Change::Update) {
+        if (rowid == m_recRow)
+            notifyRecord();
+        return;
     }
+    m_viewValid = false;
     notifyReset();
 }
 
@@ -786,7 +857,7 @@ void Table::post()
         }
         const QString sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteId(m_def.name))
                                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoteId(m_def.name), cols.join(", "), qs.join(", "));
-        Statement st(m_db->handle(), sql);
+        Statement& st = cached(sql);
         st.bindAll(vals);
         st.exec();
         const qint64 row = sqlite3_last_insert_rowid(m_db->handle());
@@ -808,16 +879,20 @@ void Table::post()
         }
         if (!set.isEmpty()) {
             vals << m_recRow;
-            Statement st(m_db->handle(), QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoteId(m_def.name), set.join(", ")));
+            Statement& st = cached(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoteId(m_def.name), set.join(", ")));
             st.bindAll(vals);
             st.exec();
         }
     }
+    const bool inserito = m_state == TableState::Insert;
     m_rec = m_buf;
     m_recLoaded = true;
+    if (!m_cache.empty() || !inserito)
+        m_cache.erase(m_recRow);
     m_buf.clear();
     m_modified = false;
     m_state = TableState::Browse;
+    m_db->notifyChange(m_def.name, m_recRow, int(inserito ? Change::Insert : (cambiaVista ? Change::UpdateView : Change::Update)), this);
     if (cambiaVista) {
         m_viewValid = false;
         m_anchorRow = m_recRow;
@@ -856,9 +931,11 @@ void Table::deleteRecord()
         throw ErroreDatabase(QStringLiteral("Nessun record da eliminare nella tabella %1").arg(m_name));
     if (beforeDelete)
         beforeDelete(*this);
-    Statement st(m_db->handle(), QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteId(m_def.name)));
+    Statement& st = cached(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteId(m_def.name)));
     st.bind(1, m_recRow);
     st.exec();
+    m_cache.erase(m_recRow);
+    m_db->notifyChange(m_def.name, m_recRow, int(Change::Delete), this);
     int pos = positionOf(m_recRow);
     if (pos >= 0) {
         m_rows.erase(m_rows.begin() + pos);
@@ -944,19 +1021,18 @@ bool Table::locate(const QStringList& campi, const QVariantList& valori, LocateO
     }
     where += (where.isEmpty() ? " WHERE " : " AND ") + cond.join(" AND ");
     const bool callback = m_filtered && m_recordFilter;
-    Statement st(m_db->handle(), QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3%4")
-                                     .arg(quoteId(m_def.name), where, orderSql(), callback ? QString() : QStringLiteral(" LIMIT 1")));
+    Statement& st = cached(QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3%4")
+                               .arg(quoteId(m_def.name), where, orderSql(), callback ? QString() : QStringLiteral(" LIMIT 1")));
     st.bindAll(params);
-    while (st.step()) {
-        const qint64 row = st.columnInt(0);
-        const int pos = positionOf(row);
-        if (pos < 0)
-            continue;
-        m_bof = m_eof = false;
-        setCurrentIndex(pos, true);
-        return true;
-    }
-    return false;
+    int trovato = -1;
+    while (trovato < 0 && st.step())
+        trovato = positionOf(st.columnInt(0));
+    st.reset();
+    if (trovato < 0)
+        return false;
+    m_bof = m_eof = false;
+    setCurrentIndex(trovato, true);
+    return true;
 }
 
 bool Table::findKey(const QVariantList& valori)
@@ -991,15 +1067,16 @@ void Table::findNearest(const QVariantList& valori)
     }
     if (k > 0)
         where += (where.isEmpty() ? " WHERE (" : " AND (") + cols.join(", ") + ") >= (" + QStringList(k, "?").join(", ") + ")";
-    Statement st(m_db->handle(), QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3").arg(quoteId(m_def.name), where, orderSql()));
+    Statement& st = cached(QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3").arg(quoteId(m_def.name), where, orderSql()));
     st.bindAll(params);
-    while (st.step()) {
-        const int pos = positionOf(st.columnInt(0));
-        if (pos >= 0) {
-            m_bof = m_eof = false;
-            setCurrentIndex(pos, true);
-            return;
-        }
+    int trovato = -1;
+    while (trovato < 0 && st.step())
+        trovato = positionOf(st.columnInt(0));
+    st.reset();
+    if (trovato >= 0) {
+        m_bof = m_eof = false;
+        setCurrentIndex(trovato, true);
+        return;
     }
     last();
 }

@@ -185,6 +185,9 @@ public:
 
     // Called by the database after a rollback or a structure change.
     void invalidate();
+    enum class Change { Insert, Update, UpdateView, Delete };
+    // Called by the database when another cursor changed a row of the same table.
+    void externalChange(qint64 rowid, Change kind);
 
     // Internal, used by Field.
     QVariant fieldValue(int i);
@@ -242,6 +245,12 @@ private:
     qint64 m_lastAutoInc = 0;
 
     std::unique_ptr<Statement> m_selRow;
+    QString m_colsSql;
+    Statement& cached(const QString& sql);
+    std::unordered_map<std::string, std::unique_ptr<Statement>> m_stmts;
+    // Records of a small view, read together with it.
+    std::unordered_map<qint64, QVector<QVariant>> m_cache;
+    static constexpr size_t kCacheMax = 512;
     QHash<int, FieldEvent> m_onChange;
     QHash<int, GetTextFn> m_onGetText;
     int m_disabled = 0;
