@@ -697,6 +697,8 @@ void Database::encryptTable(const QString& cartella, const QString& nome, const 
         db->commit();
     }
     src->dropTable(n);
+    if (!src->inTransaction())
+        src->exec("VACUUM");
     std::lock_guard lock(g_mutex);
     g_registry.insert(folder + "|" + n, db);
     g_keep.insert(folder + "|" + n, db);
