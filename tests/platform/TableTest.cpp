@@ -3,7 +3,9 @@
 #include "platform/Table.h"
 #include "support/TempDir.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace vx::db;
 
@@ -352,6 +354,45 @@ TEST_F(TableTest, EncryptedTableRoundTripAndWrongPassword)
     EXPECT_EQ(b.recordCount(), 2) << "changes are written back to the encrypted file";
     EXPECT_EQ(b.userVersion().minor, 0);
     Database::removeAllPasswords();
+}
+
+} // namespace
+
+namespace {
+
+TEST(TableReadOnly, ReadOnlyFolderReadsAndRefusesWritesClearly)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root";
+    Database::closeAll();
+    vx::test::TempDir tmp;
+    const QString dir = tmp.sub("RO");
+    Database::forFolder(dir)->createTable(TableBuilder("GRUPPI").autoinc("IDUNICO").string("DESCRIZIONE", 60).primary({"IDUNICO"}));
+    {
+        Table g(dir, "GRUPPI");
+        g.open();
+        g.append();
+        g["DESCRIZIONE"] = "STUDIO";
+        g.post();
+    }
+    Database::closeAll();
+    QFile::setPermissions(dir + "/TABELLE.VXDB", QFileDevice::ReadOwner);
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    Table g(dir, "GRUPPI");
+    g.open();
+    EXPECT_EQ(g["DESCRIZIONE"].asString(), "STUDIO");
+    g.append();
+    g["DESCRIZIONE"] = "ALTRO";
+    try {
+        g.post();
+        FAIL();
+    } catch (const vx::ErroreDatabase& e) {
+        EXPECT_TRUE(e.messaggio().contains("sola lettura")) << e.messaggio().toStdString();
+    }
+    g.cancel();
+    g.close();
+    Database::closeAll();
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 } // namespace
