@@ -1,9 +1,9 @@
 #include "core/Tabelle.h"
 #include "platform/Errors.h"
+#include "platform/Formati.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 
 namespace vx {
 
@@ -43,11 +43,7 @@ QString GetTextDecimale(const db::Field& campo, bool display)
         return campo.asString();
     if (campo.isNull())
         return {};
-    const double v = campo.asFloat();
-    if (v == 0.0)
-        return {};
-    static const QLocale it(QLocale::Italian, QLocale::Italy);
-    return it.toString(v, 'f', campo.scale());
+    return Formati::numeroVuotoSeZero(campo.asFloat(), campo.scale());
 }
 
 void ImpostaVersioneTabella(db::Table& tabella, int major, int minor)
