@@ -74,7 +74,7 @@ ApriDocumentoImpostato::~ApriDocumentoImpostato()
 
 QString MessaggioAssociazioneMancante(const QString& estensione)
 {
-    const QString est = MaiuscoleAscii(estensione);
+    const QString est = MaiuscoleAZ(estensione);
     if (est == QLatin1String(".PDF"))
         return QStringLiteral("Acrobat Reader non installato correttamente");
     return QStringLiteral("Nessun programma associato a questo tipo di file (%1)").arg(est);
@@ -113,15 +113,6 @@ bool ApriDocumento(const QString& percorso)
 
 // ---- Names ----
 
-QString MaiuscoleAscii(const QString& testo)
-{
-    QString r = testo;
-    for (QChar& c : r)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - u'a' + u'A');
-    return r;
-}
-
 QString EstensioneFile(const QString& percorso)
 {
     const QString nome = nomeFile(percorso);
@@ -131,7 +122,7 @@ QString EstensioneFile(const QString& percorso)
 
 int TipoDocumentoFile(const QString& percorso)
 {
-    const QString est = MaiuscoleAscii(EstensioneFile(percorso));
+    const QString est = MaiuscoleAZ(EstensioneFile(percorso));
     if (est == QLatin1String(".PDF"))
         return DocumentoPdf;
     if (est == QLatin1String(".RTF"))

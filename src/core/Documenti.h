@@ -62,8 +62,6 @@ inline constexpr const char* OperazioneAnnullata = "OPERAZIONEANNULLATA";
 enum TipoDocumento { DocumentoPdf = 1, DocumentoRtf = 2, DocumentoXls = 3 };
 enum StatoDocumento { DocumentoCompletato = 0, DocumentoDaConsegnare = 1, DocumentoDaVerificare = 2 };
 
-// Upper-cases the letters a-z only; every other character stays as it is.
-QString MaiuscoleAscii(const QString& testo);
 
 // Extension of the file name with its point (".PDF"), as written; empty when none.
 QString EstensioneFile(const QString& percorso);

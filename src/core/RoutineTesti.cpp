@@ -136,12 +136,27 @@ QString FormattaSenzaMigliaia(double valore, FormatoNumero formato, int precisio
     return Formati::senzaMigliaia(Formati::formatta(valore, formato, precisione, cifre));
 }
 
-QString InizialiMaiuscole(const QString& testo)
+QString MaiuscoleAZ(const QString& testo)
 {
-    QString s = testo;
-    for (QChar& c : s)
+    QString r = testo;
+    for (QChar& c : r)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(char16_t(c.unicode() - 32));
+    return r;
+}
+
+QString MinuscoleAZ(const QString& testo)
+{
+    QString r = testo;
+    for (QChar& c : r)
         if (c >= u'A' && c <= u'Z')
             c = QChar(char16_t(c.unicode() + 32));
+    return r;
+}
+
+QString InizialiMaiuscole(const QString& testo)
+{
+    QString s = MinuscoleAZ(testo);
     for (qsizetype i = 0; i < s.size(); ++i) {
         const bool inizio = i == 0 || s[i - 1] == u' ' || s[i - 1] == u'\'';
         if (inizio && s[i] != u' ' && s[i] != u'\'')

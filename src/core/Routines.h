@@ -80,6 +80,9 @@ QString DataConPunti(const QDate& data);                                // "2021
 int NumeroVersione(const QString& versione);                            // "1.0.9" -> 10009
 QString FormattaImporto(double valore, int decimali, bool euro);
 QString FormattaSenzaMigliaia(double valore, FormatoNumero formato, int precisione, int cifre);
+// Upper / lower case of the unaccented letters a to z only; every other character unchanged.
+QString MaiuscoleAZ(const QString& testo);
+QString MinuscoleAZ(const QString& testo);
 QString InizialiMaiuscole(const QString& testo);
 bool ValoreBooleano(const QVariant& valore);
 void OrdinaInteri(QList<int>& valori, int primo, int ultimo);

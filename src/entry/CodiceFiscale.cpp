@@ -1,4 +1,5 @@
 #include "entry/CodiceFiscale.h"
+#include "core/Routines.h"
 
 #include "platform/Formati.h"
 #include "platform/Messaggi.h"
@@ -10,16 +11,6 @@ namespace {
 
 const QString Maschile = QStringLiteral("MASCHILE");
 const QString Femminile = QStringLiteral("FEMMINILE");
-
-// Upper case of the letters a to z; every other character unchanged.
-QString MaiuscoleAZ(const QString& testo)
-{
-    QString r = testo;
-    for (QChar& c : r)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - u'a' + u'A');
-    return r;
-}
 
 QString SenzaBlankIniziali(const QString& testo)
 {

@@ -1,4 +1,5 @@
 #include "core/Documenti.h"
+#include "core/Routines.h"
 #include "core/Globali.h"
 #include "core/Tabelle.h"
 #include "platform/Errors.h"
@@ -237,7 +238,7 @@ TEST(Documenti, KindNameAndUpperCasingOfExtensions)
         EXPECT_EQ(TipoDocumentoFile(c.percorso), c.tipo) << c.percorso;
         EXPECT_EQ(NomeDocumento(c.percorso), QString::fromUtf8(c.nome)) << c.percorso;
     }
-    EXPECT_EQ(MaiuscoleAscii(QString::fromUtf8("àbc.èz-ÿ")), QString::fromUtf8("àBC.èZ-ÿ"));
+    EXPECT_EQ(MaiuscoleAZ(QString::fromUtf8("àbc.èz-ÿ")), QString::fromUtf8("àBC.èZ-ÿ"));
     EXPECT_EQ(TipoDocumentoFile(QString::fromUtf8("/d/x.pdF")), DocumentoPdf);
 }
 
