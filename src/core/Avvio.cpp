@@ -1,0 +1,337 @@
+#include "core/Avvio.h"
+
+#include "core/AggiornamentoProgramma.h"
+#include "core/Aggiornamenti.h"
+#include "core/ComandiCampo.h"
+#include "core/DatiMainForm.h"
+#include "core/Documenti.h"
+#include "core/Globali.h"
+#include "core/Routines.h"
+#include "core/Tabelle.h"
+#include "platform/Database.h"
+#include "platform/Errors.h"
+#include "platform/Messaggi.h"
+#include "platform/Orologio.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+namespace vx {
+
+namespace {
+
+// Runs a closing step at the end of a scope, also when an error leaves it.
+template <class F>
+class AllaFine {
+public:
+    explicit AllaFine(F f) : m_f(std::move(f)) {}
+    ~AllaFine() noexcept(false)
+    {
+        if (std::uncaught_exceptions() > m_eccezioni) {
+            try {
+                m_f();
+            } catch (...) {
+            }
+        } else {
+            m_f();
+        }
+    }
+
+private:
+    F m_f;
+    int m_eccezioni = std::uncaught_exceptions();
+};
+
+void CreaCartellaTemporanea()
+{
+    if (CartellaEsiste(TempPath))
+        return;
+    if (!CreaCartella(TempPath))
+        throw Errore(QStringLiteral("Impossibile creare la cartella %1").arg(TempPath));
+    QFile::setPermissions(TempPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+void RegistraCartelle()
+{
+    if (!TempPath.isEmpty())
+        RegistraCartellaEliminabile(TempPath);
+    if (!DataPath.isEmpty())
+        RegistraCartellaEliminabile(UnisciPercorso(DataPath, "DOCUMENTI"));
+    if (!SystemPath.isEmpty())
+        RegistraCartellaEliminabile(UnisciPercorso(SystemPath, CartellaMarcaAggiornamentoAliquote));
+}
+
+} // namespace
+
+EstensioniAvvio& Estensioni()
+{
+    static EstensioniAvvio estensioni;
+    return estensioni;
+}
+
+void LeggiImpostazioniGenerali()
+{
+    db::Table impostazioni;
+    ApriTabella(impostazioni, SystemPath, QString(), QStringLiteral("IMPOSTAZIONI"));
+    if (impostazioni.isEmpty())
+        return;
+    const auto leggi = [&](const char* campo, bool& flag) {
+        if (impostazioni.hasField(QString::fromLatin1(campo)))
+            flag = impostazioni.fieldByName(QString::fromLatin1(campo)).asBoolean();
+    };
+    leggi("USESKIN", UseSkin);
+    leggi("REGDOCUMENTI", RegDocumenti);
+    leggi("ADDNOMEASTAMPE", AddNomeAStampe);
+}
+
+QString CartellaDocumentiUtente()
+{
+    const QString documenti = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documenti.isEmpty() && CartellaEsiste(documenti))
+        return documenti;
+    const QString casa = QDir::homePath();
+    if (!casa.isEmpty() && CartellaEsiste(casa))
+        return casa;
+    return QDir::rootPath();
+}
+
+Avvio::Avvio(InterfacciaFinestraAvvio& finestra, DatiMainForm& dati) : m_finestra(finestra), m_dati(dati)
+{
+    ImpostaMainForm(&m_dati);
+}
+
+Avvio::~Avvio()
+{
+    if (MainFormDisponibile() && &MainForm() == &m_dati)
+        ImpostaMainForm(nullptr);
+}
+
+void Avvio::FormCreate(const Impostazioni& impostazioni)
+{
+    m_impostazioni = impostazioni;
+    UtenteAmministratore = VerificaAmministratore();
+
+    m_finestra.Passo(QStringLiteral("Cartelle"));
+    if (!LeggiCartelle(m_impostazioni)) {
+        m_finestra.NascondiSplash();
+        MostraErrore(QStringLiteral("Chiavi di registro mancanti!"));
+    }
+
+    m_finestra.Passo(QStringLiteral("CartellaTemporanea"));
+    CreaCartellaTemporanea();
+    RegistraCartelle();
+    ImpostaModalitaSviluppo(m_impostazioni);
+    m_fileGuida = UnisciPercorso(BinPath, "\\HELP.CHM");
+
+    m_finestra.Passo(QStringLiteral("Impostazioni"));
+    UseSkin = true;
+    RegDocumenti = false;
+    AddNomeAStampe = false;
+    AllaFine stile([this] { m_finestra.ApplicaStile(); });
+    LeggiImpostazioniGenerali();
+}
+
+void Avvio::FormShow()
+{
+    if (m_mostrato)
+        return;
+    m_mostrato = true;
+
+    if (BinPath.isEmpty()) {
+        m_finestra.Passo(QStringLiteral("Termina"));
+        m_finestra.Termina();
+        return;
+    }
+    if (!QDir::setCurrent(BinPath))
+        throw Errore(QStringLiteral("Impossibile accedere alla cartella %1").arg(BinPath));
+    m_finestra.ImpostaTitolo(QString::fromLatin1(TitoloFinestraPrincipale));
+
+    {
+        m_finestra.CursoreAttesa();
+        AllaFine cursore([this] { m_finestra.CursoreNormale(); });
+        m_finestra.Passo(QStringLiteral("Password"));
+        const QString password = m_impostazioni.installazione(QString::fromLatin1(ImpostazionePasswordDatabase));
+        db::Database::addPassword(password);
+        ImpostaPasswordDatabase(password);
+
+        m_finestra.Passo(QStringLiteral("InstallaAggiornamentoAliquote"));
+        InstallaAggiornamentoAliquote();
+        m_finestra.CursoreAttesa();
+        m_finestra.Passo(QStringLiteral("AggiornaStrutturaSoggetti"));
+        AggiornaStrutturaSoggetti();
+    }
+
+    MyDocumentsPath = CartellaDocumentiUtente();
+
+    ControlliAggiornamento();
+
+    m_finestra.Passo(QStringLiteral("PaginePredefinite"));
+    m_finestra.PaginePredefinite();
+
+    ApriTabelleCondivise();
+
+    m_finestra.Passo(QStringLiteral("CreaTabelleRiepilogo"));
+    if (Estensioni().CreaTabelleRiepilogo)
+        Estensioni().CreaTabelleRiepilogo(m_dati.DBISAMTableRIEPILOGO, m_dati.DBISAMTableDETTAGLIORIEPILOGO);
+
+    m_finestra.Passo(QStringLiteral("RiempiGruppi"));
+    m_finestra.RiempiGruppi();
+    m_finestra.Passo(QStringLiteral("CreaMenuTesti"));
+    m_finestra.CreaMenuTesti();
+    m_finestra.Passo(QStringLiteral("ApplicaRegistroDocumenti"));
+    m_finestra.ApplicaRegistroDocumenti();
+    m_finestra.ImpostaVersione(QString::fromLatin1(TestoVersione));
+}
+
+void Avvio::ControlliAggiornamento()
+{
+    m_finestra.Passo(QStringLiteral("AggiornamentoProgramma"));
+    QString cResult;
+    {
+        db::Table autoupdate;
+        ApriTabella(autoupdate, SystemPath, QString(), QStringLiteral("AUTOUPDATE"));
+        const QDate oggi = OrologioCorrente().oggi();
+        // edit() on a table without rows appends the row.
+        if (autoupdate.isEmpty() || autoupdate.fieldByName("LASTUPDATE").isNull()) {
+            autoupdate.edit();
+            autoupdate.fieldByName("LASTUPDATE") = oggi;
+            autoupdate.fieldByName("FREQUENZA") = 30;
+            autoupdate.post();
+        }
+        const int frequenza = autoupdate.fieldByName("FREQUENZA").asInteger();
+        const QDate ultimo = autoupdate.fieldByName("LASTUPDATE").asDate();
+        if (frequenza > 0 && ultimo.daysTo(oggi) >= frequenza) {
+            m_finestra.NascondiSplash();
+            AggiornamentoProgrammaCorrente().EseguiAutoUpdate(true, cResult);
+            autoupdate.edit();
+            autoupdate.fieldByName("LASTUPDATE") = oggi;
+            autoupdate.post();
+        }
+        autoupdate.close();
+    }
+    if (!cResult.isEmpty() && FileEsiste(cResult)) {
+        // The downloaded setup program: when it starts, this program makes way for it.
+        if (ApriDocumento(cResult))
+            m_finestra.Termina();
+    }
+
+    m_finestra.Passo(QStringLiteral("AggiornamentoAliquote"));
+    try {
+        db::Table autoupdate;
+        ApriTabella(autoupdate, SystemPath, QString(), QStringLiteral("AUTOUPDATE"));
+        if (!autoupdate.fieldByName("NOAUTOUPDATEALI").asBoolean()) {
+            const QDateTime ultimo = autoupdate.fieldByName("LASTUPDATEALI").asDateTime();
+            if (AggiornamentoAliquoteCorrente().EseguiAutoUpdateAliquote(false, QString(), ultimo)) {
+                autoupdate.edit();
+                autoupdate.fieldByName("LASTUPDATEALI") = OrologioCorrente().adesso();
+                autoupdate.post();
+            }
+        }
+        autoupdate.close();
+    } catch (...) {
+        // the rates update at start-up is silent
+    }
+}
+
+void Avvio::Apri(db::Table& tabella, const QString& cartella, const QString& nome)
+{
+    m_finestra.Passo(QStringLiteral("Apri ") + nome);
+    ApriTabella(tabella, cartella, QString(), nome);
+}
+
+void Avvio::ConRegistrazione(db::Table& tabella)
+{
+    tabella.afterPost = [this](db::Table& t) { m_finestra.DBISAMTableAfterPost(t); };
+    tabella.afterDelete = [this](db::Table& t) { m_finestra.DBISAMTableAfterPost(t); };
+}
+
+void Avvio::ApriTabelleCondivise()
+{
+    DatiMainForm& d = m_dati;
+    Apri(d.DBISAMTableCOMUNI, SystemPath, QStringLiteral("COMUNI"));
+    Apri(d.DBISAMTableCOMUNIFORLOOKUP, SystemPath, QStringLiteral("COMUNI"));
+    Apri(d.DBISAMTableCOMUNIFORLOOKUPIMU, SystemPath, QStringLiteral("COMUNI"));
+    Apri(d.DBISAMTableOPZIONICALCOLO, SystemPath, QStringLiteral("OPZIONICALCOLO"));
+    d.DBISAMTableCOMUNIFORLOOKUPIMU.setFilter(db::Filter::isFalse("SOPPRESSO") && db::Filter::ne("PROVINCIA", "EE"));
+    d.DBISAMTableCOMUNIFORLOOKUPIMU.setFiltered(true);
+
+    Apri(d.DBISAMTableSOGGETTI, DataPath, QStringLiteral("SOGGETTI"));
+    ConRegistrazione(d.DBISAMTableSOGGETTI);
+    d.DBISAMTableSOGGETTI.afterScroll = [this](db::Table&) { m_finestra.DBISAMTableSOGGETTIAfterScroll(); };
+    m_finestra.SelezionaRigaSoggetti();
+
+    Apri(d.DBISAMTableIMMOBILI, DataPath, QStringLiteral("IMMOBILI"));
+    ConRegistrazione(d.DBISAMTableIMMOBILI);
+    d.DBISAMTableIMMOBILI.setOnGetText(QStringLiteral("PROVENIENZATESTO"), GetTextSenzaACapo);
+    d.DBISAMTableIMMOBILI.setOnGetText(QStringLiteral("UTILIZZOTESTO"), GetTextSenzaACapo);
+    const auto cambioImmobile = [this](db::Field campo) { m_finestra.DBISAMTableIMMOBILICOMUNEFieldChange(campo); };
+    d.DBISAMTableIMMOBILI.setOnChange(QStringLiteral("COMUNE"), cambioImmobile);
+    d.DBISAMTableIMMOBILI.setOnChange(QStringLiteral("SIMPLEINPUT"), cambioImmobile);
+    d.DBISAMTableIMMOBILI.afterScroll = [this](db::Table&) { m_finestra.DBISAMTableIMMOBILIAfterScroll(); };
+
+    m_finestra.Passo(QStringLiteral("PrimoCollegamento"));
+    m_finestra.DBISAMTableSOGGETTIAfterScroll();
+    m_finestra.PrimoCollegamento();
+
+    Apri(d.DBISAMTableRAVVOPE, DataPath, QStringLiteral("RAVVOPE"));
+    ConRegistrazione(d.DBISAMTableRAVVOPE);
+    const auto cambioRavvedimento = [this](db::Field campo) { m_finestra.DBISAMTableRAVVOPEFieldChange(campo); };
+    for (const db::FieldDef& f : d.DBISAMTableRAVVOPE.definition().fields) {
+        const bool collegato = f.name.compare(QLatin1String("ACCONTO_DDIVER"), Qt::CaseInsensitive) == 0
+                               || f.type == db::FieldType::Decimal
+                               || (f.type == db::FieldType::Boolean
+                                   && f.name.compare(QLatin1String("STAMPACONSALDO"), Qt::CaseInsensitive) != 0);
+        if (collegato)
+            d.DBISAMTableRAVVOPE.setOnChange(f.name, cambioRavvedimento);
+    }
+
+    Apri(d.DBISAMTableALIQUOTE, SystemPath, QStringLiteral("ALIQUOTE"));
+    for (auto [tabella, nome] : {std::pair{&d.DBISAMTableDICHIARANTI, "DICHIARANTI"},
+                                 std::pair{&d.DBISAMTableCONTITOLARI, "CONTITOLARI"},
+                                 std::pair{&d.DBISAMTableQUADROIMMOBILI, "QUADROIMMOBILI"},
+                                 std::pair{&d.DBISAMTableANNOTAZIONI, "ANNOTAZIONI"},
+                                 std::pair{&d.DBISAMTableDICHIARAZIONI, "DICHIARAZIONI"},
+                                 std::pair{&d.DBISAMTableDOCUMENTI, "DOCUMENTI"}}) {
+        Apri(*tabella, DataPath, QString::fromLatin1(nome));
+        ConRegistrazione(*tabella);
+    }
+    d.DBISAMTableDICHIARAZIONI.afterScroll = [this](db::Table&) { m_finestra.DBISAMTableDICHIARAZIONIAfterScroll(); };
+}
+
+void Avvio::FormClose()
+{
+    m_finestra.NascondiSplash();
+}
+
+void Avvio::FormDestroy()
+{
+    if (m_distrutto)
+        return;
+    m_distrutto = true;
+    QStringList errori;
+    for (db::Table* t : m_dati.Tabelle()) {
+        try {
+            SalvaModificheTabella(*t);
+        } catch (const Errore& e) {
+            errori << e.messaggio();
+        }
+    }
+    for (db::Table* t : m_dati.Tabelle()) {
+        t->afterScroll = nullptr;
+        t->afterPost = nullptr;
+        t->afterDelete = nullptr;
+    }
+    m_dati.ChiudiTutte();
+    try {
+        auto memoria = db::Database::forFolder(QString::fromLatin1(db::Database::Memory));
+        memoria->dropTable(QStringLiteral("RIEPILOGO"));
+        memoria->dropTable(QStringLiteral("DETTAGLIORIEPILOGO"));
+    } catch (const Errore& e) {
+        errori << e.messaggio();
+    }
+    if (!errori.isEmpty())
+        throw Errore(errori.join(QStringLiteral("\r\n")));
+}
+
+} // namespace vx

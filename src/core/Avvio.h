@@ -1,0 +1,108 @@
+#pragma once
+#include "platform/Settings.h"
+#include "platform/Table.h"
+
+#include <QString>
+#include <functional>
+
+namespace vx {
+
+class DatiMainForm;
+
+// What the start-up asks of the main window. Every step has a default that does nothing,
+// so a test double overrides only what it looks at.
+class InterfacciaFinestraAvvio {
+public:
+    virtual ~InterfacciaFinestraAvvio() = default;
+
+    // A step of the start-up begins (its name, for tracing).
+    virtual void Passo(const QString& nome) {}
+
+    virtual void ApplicaStile() {}
+    virtual void ApplicaRegistroDocumenti() {}
+    virtual void ImpostaTitolo(const QString& titolo) {}
+    virtual void ImpostaVersione(const QString& testo) {}
+    virtual void NascondiSplash() {}
+    virtual void CursoreAttesa() {}
+    virtual void CursoreNormale() {}
+    // Asks the application to end once control is back in the event loop.
+    virtual void Termina() {}
+    // Main pages on the first page, detail pages on their first pages.
+    virtual void PaginePredefinite() {}
+    // The taxpayers' grid selects its focused row (the table was just opened).
+    virtual void SelezionaRigaSoggetti() {}
+    // The first link of the first navigation group ("Dettaglio anagrafica").
+    virtual void PrimoCollegamento() {}
+    virtual void RiempiGruppi() {}
+    virtual void CreaMenuTesti() {}
+
+    // Table events of the main window, wired when the tables are opened.
+    virtual void DBISAMTableAfterPost(db::Table& tabella) {}
+    virtual void DBISAMTableSOGGETTIAfterScroll() {}
+    virtual void DBISAMTableIMMOBILIAfterScroll() {}
+    virtual void DBISAMTableDICHIARAZIONIAfterScroll() {}
+    virtual void DBISAMTableIMMOBILICOMUNEFieldChange(db::Field campo) {}
+    virtual void DBISAMTableRAVVOPEFieldChange(db::Field campo) {}
+};
+
+// Steps that other subsystems add to the start-up (set by the program's composition).
+struct EstensioniAvvio {
+    // Creates the in-memory summary tables and opens the main window's objects on them.
+    std::function<void(db::Table& riepilogo, db::Table& dettaglio)> CreaTabelleRiepilogo;
+};
+EstensioniAvvio& Estensioni();
+
+inline constexpr const char* TitoloApplicazione = "Vantix IMU";
+inline constexpr const char* TitoloFinestraPrincipale = "Vantix IMU 2021";
+inline constexpr const char* TestoVersione = "v. 10.01a";
+
+// The start-up and shutdown of the main window, without widgets: the window calls
+// FormCreate when it is created, FormShow when it is first shown, FormClose and
+// FormDestroy at the end; the steps reach the window through InterfacciaFinestraAvvio.
+// Errors are thrown to the caller (the window shows them); the steps after a failing one
+// are not run.
+class Avvio {
+public:
+    Avvio(InterfacciaFinestraAvvio& finestra, DatiMainForm& dati);
+    ~Avvio();
+    Avvio(const Avvio&) = delete;
+    Avvio& operator=(const Avvio&) = delete;
+
+    // Folders, the scratch folder, the deletable folders, the developer mode, the three
+    // settings flags of IMPOSTAZIONI, the style.
+    void FormCreate(const Impostazioni& impostazioni);
+    // Runs once: database password, upgrades, update checks, shared tables, summary
+    // tables, group lists, letters menu, documents register, version text.
+    void FormShow();
+    void FormClose();
+    // Posts the tables left in edit state, closes every table and drops the in-memory
+    // summary tables. Throws after doing all of it when some post failed.
+    void FormDestroy();
+
+    const Impostazioni& impostazioni() const { return m_impostazioni; }
+    const QString& FileGuida() const { return m_fileGuida; }
+    bool mostrato() const { return m_mostrato; }
+
+private:
+    void ControlliAggiornamento();
+    void ApriTabelleCondivise();
+    void Apri(db::Table& tabella, const QString& cartella, const QString& nome);
+    void ConRegistrazione(db::Table& tabella);
+
+    InterfacciaFinestraAvvio& m_finestra;
+    DatiMainForm& m_dati;
+    Impostazioni m_impostazioni;
+    QString m_fileGuida;
+    bool m_mostrato = false;
+    bool m_distrutto = false;
+};
+
+// Reads the three settings flags from IMPOSTAZIONI of SystemPath: a missing field keeps
+// its default (UseSkin True, RegDocumenti False, AddNomeAStampe False), as does a table
+// without rows.
+void LeggiImpostazioniGenerali();
+
+// The user's documents folder, else the home folder, else the root.
+QString CartellaDocumentiUtente();
+
+} // namespace vx

@@ -1,0 +1,52 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace vx {
+
+// The yearly computation for the current taxpayer of the main window's tables. lAcconto:
+// the first-instalment pass (True) or the second (False). Returns the anomaly notices,
+// lines separated by CR LF, each beginning with "- " (empty when none).
+class InterfacciaCalcolo {
+public:
+    virtual ~InterfacciaCalcolo() = default;
+    virtual QString CalcolaIMU2021(bool lAcconto) = 0;
+};
+
+// The implementation in use; until one is set, a computation that does nothing and
+// returns no notices.
+InterfacciaCalcolo& CalcoloCorrente();
+// Sets the implementation in use (not owned); nullptr goes back to the empty one.
+void ImpostaCalcolo(InterfacciaCalcolo* calcolo);
+
+class CalcoloImpostato {
+public:
+    explicit CalcoloImpostato(InterfacciaCalcolo& calcolo);
+    ~CalcoloImpostato();
+    CalcoloImpostato(const CalcoloImpostato&) = delete;
+    CalcoloImpostato& operator=(const CalcoloImpostato&) = delete;
+
+private:
+    InterfacciaCalcolo* m_precedente;
+};
+
+// Test stand-in: records the passes asked for, returns a fixed text and, when set, runs
+// a hook first (to fail, or to look at the tables during the pass).
+class CalcoloContato : public InterfacciaCalcolo {
+public:
+    QString CalcolaIMU2021(bool lAcconto) override
+    {
+        passate << lAcconto;
+        if (durante)
+            durante(lAcconto);
+        return risultato;
+    }
+    int chiamate() const { return int(passate.size()); }
+
+    QList<bool> passate;
+    QString risultato;
+    std::function<void(bool)> durante;
+};
+
+} // namespace vx

@@ -1,0 +1,55 @@
+#pragma once
+#include "platform/Table.h"
+
+#include <QString>
+#include <vector>
+
+namespace vx {
+
+// The main window's data side: the shared table objects, opened at start-up and kept open
+// for the whole run. Other units reach them through MainForm().
+class DatiMainForm {
+public:
+    DatiMainForm();
+    ~DatiMainForm();
+    DatiMainForm(const DatiMainForm&) = delete;
+    DatiMainForm& operator=(const DatiMainForm&) = delete;
+
+    // SystemPath
+    db::Table DBISAMTableCOMUNI;
+    db::Table DBISAMTableCOMUNIFORLOOKUP;
+    db::Table DBISAMTableCOMUNIFORLOOKUPIMU; // NOT SOPPRESSO AND PROVINCIA<>'EE'
+    db::Table DBISAMTableOPZIONICALCOLO;
+    db::Table DBISAMTableALIQUOTE;
+    // DataPath
+    db::Table DBISAMTableSOGGETTI;
+    db::Table DBISAMTableIMMOBILI;
+    db::Table DBISAMTableRAVVOPE;
+    db::Table DBISAMTableDICHIARANTI;
+    db::Table DBISAMTableCONTITOLARI;
+    db::Table DBISAMTableQUADROIMMOBILI;
+    db::Table DBISAMTableANNOTAZIONI;
+    db::Table DBISAMTableDICHIARAZIONI;
+    db::Table DBISAMTableDOCUMENTI;
+    // MEMORY: the computation's summary, created at start-up and dropped at exit.
+    db::Table DBISAMTableRIEPILOGO;
+    db::Table DBISAMTableDETTAGLIORIEPILOGO;
+
+    // Missing-rate notices of the last computation.
+    QString cErroriPerAliquoteMancanti;
+
+    // Every table object above, in declaration order.
+    std::vector<db::Table*> Tabelle();
+    // Runs the computation in use (see Calcolo.h) for the current taxpayer.
+    QString CalcolaIMU2021(bool lAcconto);
+    // Closes every table (the in-memory ones are not dropped).
+    void ChiudiTutte();
+};
+
+// The main window's tables in use. Throws Errore when no main window is running.
+DatiMainForm& MainForm();
+bool MainFormDisponibile();
+// Set by the start-up (not owned); nullptr when the window goes.
+void ImpostaMainForm(DatiMainForm* dati);
+
+} // namespace vx
