@@ -129,15 +129,17 @@ TableDef SchemaIMMOBILI()
         .decimal("DETRAZIONIUTILIZZATESECONDO", 2);
     for (int m = 1; m <= 12; ++m) {
         const QString n = QString::number(m);
+        // the monthly amounts keep 4 decimals, so that the yearly figures (2 decimals)
+        // lose no cent to the month-by-month rounding
         b.real("QUOTA" + n)
             .real("ALIQUOTA" + n)
             .decimal("DETRAZIONI" + n, 2)
             .real("RIDUZIONEPERC" + n)
-            .decimal("IMPONIBILE" + n, 2)
-            .decimal("IMPOSTALORDA" + n, 2)
-            .decimal("DETRAZIONIUTILIZZATE" + n, 2)
-            .decimal("IMPOSTANETTA" + n, 2)
-            .decimal("ACCONTO" + n, 2)
+            .decimal("IMPONIBILE" + n, 4)
+            .decimal("IMPOSTALORDA" + n, 4)
+            .decimal("DETRAZIONIUTILIZZATE" + n, 4)
+            .decimal("IMPOSTANETTA" + n, 4)
+            .decimal("ACCONTO" + n, 4)
             .integer("NUMEROTESTE" + n)
             .string("TIPO" + n, 100)
             .string("TIPOACC" + n, 100);

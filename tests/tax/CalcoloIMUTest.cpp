@@ -1,0 +1,379 @@
+#include "tax/CalcoloIMU.h"
+#include "platform/Errors.h"
+#include "support/Installazione.h"
+#include "tax/DatiProva.h"
+#include "tax/Riepilogo.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace vx;
+using namespace vx::test;
+
+namespace {
+
+const char* const AF = "ALTRI FABBRICATI";
+const char* const AP = "ABITAZIONE PRINCIPALE";
+const char* const D = "IMMOBILI CATEGORIA D AD USO PRODUTTIVO";
+
+struct Scenario {
+    qint64 soggetto = 0;
+    std::vector<qint64> immobili;
+    qint64 immobile(const ImmobileProva& i)
+    {
+        immobili.push_back(AggiungiImmobile(soggetto, i));
+        return immobili.back();
+    }
+};
+
+// Where a value is read: "0", "1"... the properties in order; "R" the RIEPILOGO row of
+// ROMA, "R:<municipality>" another row; "D:<description>" a detail line of ROMA's row.
+struct Controllo {
+    QString dove;
+    QString campo;
+    QVariant atteso;
+};
+
+QVariant Leggi(const Scenario& s, const QString& dove, const QString& campo)
+{
+    if (dove.startsWith('R') || dove.startsWith('D')) {
+        const QString comune = dove.startsWith("R:") ? dove.mid(2) : QStringLiteral("ROMA");
+        db::Table r;
+        ApriTabella(r, "MEMORY", QString(), "RIEPILOGO");
+        if (!r.locate({"IDSOGGETTO", "COMUNE"}, {s.soggetto, comune}))
+            return QStringLiteral("<riga mancante>");
+        if (dove.startsWith('R'))
+            return r[campo].value();
+        db::Table d;
+        ApriTabella(d, "MEMORY", QString(), "DETTAGLIORIEPILOGO");
+        if (!d.locate({"IDRIEPILOGO", "DESCRIZIONE"}, {r["IDUNICO"].value(), dove.mid(2)}))
+            return QStringLiteral("<linea mancante>");
+        return d[campo].value();
+    }
+    db::Table t;
+    ApriTabella(t, DataPath, "CodIndex", "IMMOBILI");
+    if (!t.locate("IDUNICO", s.immobili.at(size_t(dove.toInt()))))
+        return QStringLiteral("<immobile mancante>");
+    return t[campo].value();
+}
+
+void Verifica(const Scenario& s, const std::vector<Controllo>& controlli, const std::string& contesto)
+{
+    for (const auto& c : controlli) {
+        const QVariant v = Leggi(s, c.dove, c.campo);
+        const std::string dove = contesto + " " + c.dove.toStdString() + "." + c.campo.toStdString();
+        if (c.atteso.isNull()) {
+            EXPECT_TRUE(v.isNull()) << dove << " = " << v.toString().toStdString();
+        } else if (c.atteso.typeId() == QMetaType::QString) {
+            EXPECT_EQ(v.toString(), c.atteso.toString()) << dove;
+        } else {
+            ASSERT_FALSE(v.typeId() == QMetaType::QString && v.toString().startsWith('<')) << dove << " " << v.toString().toStdString();
+            EXPECT_NEAR(v.toDouble(), c.atteso.toDouble(), 1e-6) << dove;
+        }
+    }
+}
+
+struct Caso {
+    const char* nome;
+    std::function<void(Scenario&)> prepara;
+    std::vector<Controllo> acconto, saldo;
+    const char* avvisi = ""; // warnings of the second pass
+};
+
+class CalcoloIMUTest : public ::testing::Test {
+protected:
+    InstallazioneProva inst;
+};
+
+// A building held 100 % since 2010 with one use all year.
+qint64 TuttoLAnno(Scenario& s, const ImmobileProva& i, const QString& uso = QString(), int teste = 0)
+{
+    const qint64 id = s.immobile(i);
+    AggiungiProvenienza(id, 100, G(1, 1, 2010));
+    if (!uso.isEmpty())
+        AggiungiUtilizzo(id, uso, G(1, 1, 2010), QDate(), 0, teste);
+    return id;
+}
+
+TEST_F(CalcoloIMUTest, WorkedCasesOfBothPasses)
+{
+    const std::vector<Caso> casi = {
+        {"plain building all year",
+         [](Scenario& s) {
+             AggiungiComune({"ROMA"}, {{AF, 1.06, 1.06}});
+             TuttoLAnno(s, {.valore = 120000});
+         },
+         {{"0", "IMPONIBILE1", 10000.0}, {"0", "IMPOSTALORDA1", 106.0}, {"0", "IMPOSTALORDA12", 106.0}, {"0", "IMPOSTA", 1272.0},
+          {"0", "IMPOSTA1", 636.0}, {"0", "IMPOSTA2", 0.0}, {"0", "MODALITACALCOLO", "A"}, {"0", "TIPO", AF},
+          {"0", "TIPOACC1", QVariant()}, {"0", "ACCONTO1", 53.0}, {"R", "AL1-COMUNE", 636.0}, {"R", "AL2-COMUNE", 0.0},
+          {"R", "AL-IMMOBILI", 1}, {"R", "TOTALE1", 636.0}, {"R", "TOTALE2", 0.0}, {"D:ALTRI FABBRICATI", "ACCONTO", 636.0},
+          {"D:ALTRI FABBRICATI", "TOTALE", 1272.0}, {"D:ALTRI FABBRICATI", "SALDO-COMUNE", QVariant()}},
+         {{"0", "IMPOSTA", 1272.0}, {"0", "IMPOSTA1", 636.0}, {"0", "IMPOSTA2", 636.0}, {"0", "IMPONIBILE", 120000.0},
+          {"0", "ALIQUOTA", 1.06}, {"0", "QUOTA", 100.0}, {"R", "AL1-COMUNE", 636.0}, {"R", "AL2-COMUNE", 636.0},
+          {"R", "AL-COMUNE", 1272.0}, {"R", "AL1-COMUNE_NR", 636.0}, {"R", "AL2-COMUNE_NR", 636.0}, {"R", "AL-STATO", 0.0},
+          {"R", "TOTALE", 1272.0}, {"R", "TOTALE-COMUNE", 1272.0}, {"R", "AVVISORIMBORSO", QVariant()},
+          {"D:ALTRI FABBRICATI", "SALDO-COMUNE", 636.0}, {"D:ALTRI FABBRICATI", "TOTALE-COMUNE", 1272.0}}},
+
+        {"half share: no cent lost month by month",
+         [](Scenario& s) {
+             AggiungiComune({"ROMA"}, {{AF, 1.06, 1.06}});
+             const qint64 id = s.immobile({.valore = 100000});
+             AggiungiProvenienza(id, 50, G(1, 1, 2010));
+         },
+         {{"0", "IMPOSTA", 530.0}, {"0", "IMPOSTA1", 265.0}},
+         {{"0", "IMPOSTA", 530.0}, {"0", "IMPOSTA2", 265.0}, {"R", "AL-COMUNE", 530.0}}},
+
+        {"main dwelling, deduction shared by two",
+         [](Scenario& s) {
+             AggiungiComune({"ROMA"}, {{AF, 1.06, 1.06}, {AP, 0.6, 0.6, 200.0, 200.0}});
+             TuttoLAnno(s, {.categoria = "A/1", .valore = 120000}, AP, 2);
+         },
+         {{"0", "DETRAZIONIUTILIZZATE1", 8.3333}, {"0", "IMPOSTANETTA1", 51.6667}, {"0", "IMPOSTA", 620.0}, {"0", "IMPOSTA1", 310.0},
+          {"0", "DETRAZIONIUTILIZZATE", 100.0}, {"0", "DETRAZIONIUTILIZZATEPRIMO", 50.0}, {"0", "DETRAZIONIUTILIZZATESECONDO", 0.0},
+          {"0", "NUMEROTESTE", 2}, {"0", "NUMEROTESTE7", 2}, {"R", "AP1", 310.0}},
+         {{"0", "IMPOSTA2", 310.0}, {"0", "DETRAZIONIUTILIZZATESECONDO", 50.0}, {"0", "DETRAZIONI", 200.0},
+          {"R", "AP1", 310.0}, {"R", "AP2", 310.0}, {"R", "AP", 620.0}, {"R", "AP-IMMOBILI", 1}, {"R", "DETABPRINC", 100.0},
+          {"R", "DETABPRINC1", 50.0}, {"R", "DETABPRINC2", 50.0}, {"R", "AL-COMUNE", 0.0}}},
+
+        {"luxury dwelling's residue drawn by its appurtenance",
+         [](Scenario& s) {
+             AggiungiComune({"ROMA"}, {{AF, 1.06, 1.06}, {AP, 0.6, 0.6, 200.0, 200.0}});
+             TuttoLAnno(s, {.categoria = "A/1", .valore = 12000}, AP);
+             TuttoLAnno(s, {.categoria = "C/6", .valore = 24000}, AP);
+         },
+         {{"0", "IMPOSTA", 0.0}, {"0", "DETRAZIONIUTILIZZATE", 72.0}, {"1", "IMPOSTA", 16.0}, {"1", "IMPOSTA1", 8.0},
+          {"1", "DETRAZIONIUTILIZZATE10", 12.0}, {"1", "DETRAZIONIUTILIZZATE11", 8.0}, {"1", "IMPOSTANETTA11", 4.0}},
+         {{"1", "IMPOSTA", 16.0}, {"1", "IMPOSTA2", 8.0}, {"1", "DETRAZIONIUTILIZZATE", 128.0}, {"R", "AP", 16.0},
+          {"R", "AP-IMMOBILI", 2}, {"R", "DETABPRINC", 200.0}}},
+
+        {"appurtenance listed before its dwelling",
+         [](Scenario& s) {
+             AggiungiComune({"ROMA"}, {{AF, 1.06, 1.06}, {AP, 0.6, 0.6, 200.0, 200.0}});
+             TuttoLAnno(s, {.categoria = "C/6", .valore = 24000}, AP);
+             TuttoLAnno(s, {.categoria = "A/1", .valore = 12000}, AP);
+         },
+         {},
+         {{"0", "IMPOSTA", 0.0}, {"0", "DETRAZIONIUTILIZZATE", 0.0}},
+         "- una o più pertinenze sono state indicate prima dell'abitazione principale"},
+
+        {"two C/6 appurtenances in the same months",
+         [](Scenario& s) {
+             AggiungiComune({"ROMA"}, {{AF, 1.06, 1.06},
+                                       {AP, 0.6, 0.6, 200.0, 200.0},
+                                       {"ABITAZIONE PRINCIPALE - COOP/IACP", 0.6, 0.6, 200.0, 200.0}});
+             TuttoLAnno(s, {.categoria = "A/2"}, AP);
+             TuttoLAnno(s, {.categoria = "C/6"}, AP);
+             TuttoLAnno(s, {.categoria = "C/6"}, AP);
+             TuttoLAnno(s, {.categoria = "C/2"}, "ABITAZIONE PRINCIPALE - COOP/IACP");
+             TuttoLAnno(s, {.categoria = "C/2"}, AP);
+         },
+         {},
+         {{"R", "AP-IMMOBILI", 5}},
+         "- sono state indicate più pertinenze con categoria C/6"},
+
+        {"a category that is no appurtenance",
+         [](Scenario& s) {
+             AggiungiComune({"ROMA"}, {{AF, 1.06, 1.06}, {AP, 0.6, 0.6, 200.0, 200.0}});
+             TuttoLAnno(s, {.categoria = "C/6"}, AP);
+             TuttoLAnno(s, {.categoria = "D/1"}, AP);
+             TuttoLAnno(s, {.categoria = "B/1"}, AP);
+         },
+         {},
+         {},
+         "- immobile di categoria D/1 indicato come pertinenza dell'abitazione principale\r\n"
+         "- una o più pertinenze sono state indicate prima dell'abitazione principale"},
+
+        {"held only from 1 September",
+         [](Scenario& s) {
+             AggiungiComune({"ROMA"}, {{AF, 1.06, 1.06}});
+             const qint64 id = s.immobile({.valore = 120000});
+             AggiungiProvenienza(id, 100, G(1, 9));
+         },
+         {{"0", "MODALITACALCOLO", "X"}, {"0", "IMPOSTA1", 0.0}, {"0", "IMPOSTA", 0.0}, {"0", "QUOTA9", QVariant()},
+          {"0", "IMPOSTANETTA9", QVariant()}, {"R", "AL1-COMUNE", 0.0}, {"R", "TOTALE1", 0.0}, {"R", "AL-IMMOBILI", 1}},
+         {{"0", "MODALITACALCOLO", "A"}, {"0", "QUOTA8", QVariant()}, {"0", "QUOTA9", 100.0}, {"0", "IMPOSTA", 424.0},
+          {"0", "IMPOSTA2", 424.0}, {"R", "AL1-COMUNE", 0.0}, {"R", "AL2-COMUNE", 424.0}, {"R", "AL-COMUNE", 424.0},
+          {"D:ALTRI FABBRICATI", "ACCONTO", 0.0}, {"D:ALTRI FABBRICATI", "SALDO", 424.0}}},
+
+        {"sold on 30 September",
+         [](Scenario& s) {
+             AggiungiComune({"ROMA"}, {{AF, 1.06, 1.06}});
+             const qint64 id = s.immobile({.valore = 120000});
+             AggiungiProvenienza(id, 100, G(1, 1, 2010), G(30, 9));
+         },
+         {{"0", "QUOTA12", 100.0}, {"0", "IMPOSTA1", 636.0}, {"0", "MODALITACALCOLO", "A"}},
+         {{"0", "QUOTA9", 100.0}, {"0", "QUOTA10", QVariant()}, {"0", "TIPO10", QVariant()}, {"0", "ACCONTO10", 53.0},
+          {"0", "MODALITACALCOLO", "M"}, {"0", "TIPO", AF}, {"0", "QUOTA", 0.0}, {"0", "IMPOSTA", 954.0}, {"0", "IMPOSTA2", 318.0},
+          {"D:ALTRI FABBRICATI", "ACCONTO", 636.0}, {"D:ALTRI FABBRICATI", "SALDO", 318.0}, {"D:ALTRI FABBRICATI", "TOTALE", 954.0},
+          {"R", "AL1-COMUNE", 636.0}, {"R", "AL2-COMUNE", 318.0}, {"R", "AL-COMUNE", 954.0}}},
+
+        {"exempt from the first instalment",
+         [](Scenario& s) {
+             AggiungiComune({"ROMA"}, {{AF, 1.06, 1.06}});
+             TuttoLAnno(s, {.valore = 120000, .esenteAcconto = true});
+         },
+         {{"0", "IMPOSTA1", 0.0}, {"0", "IMPOSTAESENTE1", 636.0}, {"0", "IMPOSTA", 636.0}, {"R", "AL1-COMUNE", 0.0}},
+         {{"0", "IMPOSTA", 636.0}, {"0", "IMPOSTA2", 636.0}, {"R", "AL1-COMUNE", 0.0}, {"R", "AL2-COMUNE", 636.0},
+          {"R", "AL-COMUNE", 636.0}}},
+
+        {"exempt from the second instalment",
+         [](Scenario& s) {
+             AggiungiComune({"ROMA"}, {{AF, 1.06, 1.06}});
+             TuttoLAnno(s, {.valore = 120000, .esenteSaldo = true});
+         },
+         {{"0", "IMPOSTA1", 636.0}},
+         {{"0", "IMPOSTA", 636.0}, {"0", "IMPOSTA2", 0.0}, {"R", "AL2-COMUNE", 0.0}, {"R", "AL-COMUNE", 636.0}}},
+
+        {"monthly mode, exempt first instalment: no first instalment in the detail",
+         [](Scenario& s) {
+             AggiungiComune({"ROMA"}, {{AF, 1.06, 1.06}});
+             const qint64 id = s.immobile({.valore = 120000, .esenteAcconto = true});
+             AggiungiProvenienza(id, 50, G(1, 1, 2010), G(28, 2));
+             AggiungiProvenienza(id, 100, G(1, 3));
+         },
+         {{"0", "MODALITACALCOLO", "M"}, {"0", "IMPOSTA1", 0.0}, {"0", "IMPOSTAESENTE1", 583.0}, {"0", "IMPOSTA", 583.0},
+          {"D:ALTRI FABBRICATI", "ACCONTO", 0.0}, {"D:ALTRI FABBRICATI", "TOTALE", 583.0}, {"R", "AL1-COMUNE", 0.0}},
+         {{"0", "IMPOSTA", 583.0}, {"0", "IMPOSTA2", 583.0}, {"D:ALTRI FABBRICATI", "ACCONTO", 0.0},
+          {"D:ALTRI FABBRICATI", "SALDO", 583.0}, {"D:ALTRI FABBRICATI", "TOTALE", 583.0}, {"R", "AL1-COMUNE", 0.0},
+          {"R", "AL2-COMUNE", 583.0}, {"R", "AL-COMUNE", 583.0}}},
+
+        {"monthly mode, exempt second instalment: no second instalment in the detail",
+         [](Scenario& s) {
+             AggiungiComune({"ROMA"}, {{AF, 1.06, 1.06}});
+             const qint64 id = s.immobile({.valore = 120000, .esenteSaldo = true});
+             AggiungiProvenienza(id, 100, G(1, 1, 2010), G(30, 9));
+         },
+         {},
+         {{"0", "MODALITACALCOLO", "M"}, {"0", "IMPOSTA", 636.0}, {"0", "IMPOSTA2", 0.0}, {"D:ALTRI FABBRICATI", "ACCONTO", 636.0},
+          {"D:ALTRI FABBRICATI", "SALDO", 0.0}, {"D:ALTRI FABBRICATI", "TOTALE", 636.0}, {"R", "AL2-COMUNE", 0.0},
+          {"R", "AL-COMUNE", 636.0}}},
+
+        {"use changed after June: the first instalment stays under its use",
+         [](Scenario& s) {
+             AggiungiComune({"ROMA"}, {{AF, 1.06, 1.06}, {AP, 0.6, 0.6, 200.0, 200.0}});
+             const qint64 id = s.immobile({.categoria = "A/2", .valore = 120000});
+             AggiungiProvenienza(id, 100, G(1, 1, 2010));
+             AggiungiUtilizzo(id, AF, G(1, 1, 2010), G(31, 8));
+             AggiungiUtilizzo(id, AP, G(1, 9));
+             // a later property whose periods are not late must not change the first one's detail
+             TuttoLAnno(s, {.categoria = "A/3", .valore = 60000}, AF);
+         },
+         {{"0", "TIPOACC12", AF}, {"0", "TIPO12", AF}, {"0", "IMPOSTA1", 636.0}},
+         {{"0", "TIPO9", AP}, {"0", "TIPOACC9", AF}, {"0", "MODALITACALCOLO", "M"}, {"0", "TIPO", QVariant()},
+          {"0", "IMPOSTA", 848.0}, {"0", "IMPOSTA2", 212.0}, {"D:ALTRI FABBRICATI", "ACCONTO", 636.0 + 318.0},
+          {"D:ALTRI FABBRICATI", "SALDO", 212.0 + 318.0}, {"D:ABITAZIONE PRINCIPALE", "ACCONTO", 0.0},
+          {"D:ABITAZIONE PRINCIPALE", "SALDO", 0.0}, {"R", "AP2", 0.0}, {"R", "AL2-COMUNE", 530.0},
+          {"R", "AVVISORIMBORSO", QVariant()}, {"R", "AP-IMMOBILI", 1}, {"R", "AL-IMMOBILI", 2}}},
+
+        {"farm-land brackets",
+         [](Scenario& s) {
+             AggiungiComune({"ROMA"}, {{AF, 1.06, 1.06}, {"TERRENI AGRICOLI", 0.76, 0.76}});
+             TuttoLAnno(s, {.catasto = "NCT", .categoria = "", .valore = 20000}, "TERRENI AGRICOLI - IAP/CD");
+         },
+         {{"0", "TIPO", "TERRENI AGRICOLI - IAP/CD"}, {"0", "IMPOSTA", 38.76}, {"0", "IMPOSTA1", 19.38}, {"R", "TA1-COMUNE", 19.0},
+          {"R", "TA1-COMUNE_NR", 19.38}},
+         {{"0", "IMPOSTA", 38.76}, {"0", "IMPOSTA2", 19.38}, {"R", "TA1-COMUNE", 19.0}, {"R", "TA2-COMUNE", 19.0},
+          {"R", "TA-COMUNE", 39.0}, {"R", "TA-IMMOBILI", 1}, {"R", "TA-STATO", 0.0}}},
+
+        {"second instalment below zero: refund notice",
+         [](Scenario& s) {
+             AggiungiComune({"ROMA"}, {{AF, 0.5, 1.06}});
+             TuttoLAnno(s, {.valore = 120000});
+         },
+         {{"R", "AL1-COMUNE", 636.0}},
+         {{"0", "IMPOSTA", 600.0}, {"0", "IMPOSTA2", -36.0}, {"R", "AL2-COMUNE", 0.0}, {"R", "AL2-COMUNE_NR", 0.0},
+          {"R", "AL1-COMUNE_NR", 636.0}, {"R", "AL-COMUNE", 600.0}, {"R", "AVVISORIMBORSO", "* Importi da rimborsare:  € 36,00"}}},
+
+        {"rate with the State share",
+         [](Scenario& s) {
+             AggiungiComune({"ROMA"}, {{AF, 1.06, 1.06},
+                                       {D, 1.06, 1.06, std::nullopt, std::nullopt, true},
+                                       {"FABBRICATI INVENDUTI", 1.06, 1.06, std::nullopt, std::nullopt, true}});
+             TuttoLAnno(s, {.categoria = "D/1", .valore = 120000}, D);
+             TuttoLAnno(s, {.categoria = "A/2", .valore = 120000}, "FABBRICATI INVENDUTI");
+         },
+         {{"D:" + QString(D), "ACCONTO-STATO", 456.0}, {"D:" + QString(D), "ACCONTO-COMUNE", 180.0}, {"R", "UP1-STATO", 456.0},
+          {"R", "UP1-COMUNE", 180.0}, {"R", "UP2-STATO", 0.0}, {"R", "BM1-STATO", 456.0}},
+         {{"D:" + QString(D), "SALDO-STATO", 456.0}, {"D:" + QString(D), "SALDO-COMUNE", 180.0}, {"R", "UP2-STATO", 456.0},
+          {"R", "UP-STATO", 912.0}, {"R", "UP-COMUNE", 360.0}, {"R", "BM2-STATO", 456.0}, {"R", "BM-COMUNE", 360.0},
+          {"R", "TOTALE-STATO", 1824.0}, {"R", "TOTALE1-STATO", 912.0}, {"R", "UP-IMMOBILI", 2}, {"R", "BM-IMMOBILI", 1},
+          {"R", "AL-IMMOBILI", QVariant()}}},
+
+        {"missing default use is reported even when a use row covers the year",
+         [](Scenario& s) {
+             AggiungiComune({"ROMA"}, {{AP, 0.6, 0.6, 200.0, 200.0}});
+             TuttoLAnno(s, {.categoria = "A/2"}, AP);
+             TuttoLAnno(s, {.categoria = "A/2"}, "USO SCONOSCIUTO");
+         },
+         {},
+         {{"1", "ALIQUOTA", 0.0}, {"D:USO SCONOSCIUTO", "TOTALE", 0.0}},
+         "- Comune di ROMA, \"ALTRI FABBRICATI\": aliquota non presente in archivio\r\n"
+         "Comune di ROMA, \"USO SCONOSCIUTO\": aliquota non presente in archivio"},
+
+        {"simplified input",
+         [](Scenario& s) {
+             AggiungiComune({"ROMA"}, {{AF, 1.06, 1.06}, {AP, 0.6, 0.6, 200.0, 200.0}});
+             s.immobile({.categoria = "A/1", .valore = 120000, .simpleInput = true, .simpleQuota = 50, .simpleTipo = AP});
+             s.immobile({.valore = 120000, .simpleInput = true, .simpleQuota = 0, .simpleTipo = AF, .simpleRiduzionePerc = 50});
+         },
+         {{"0", "NUMEROTESTE1", 2}, {"0", "QUOTA12", 50.0}, {"1", "QUOTA1", 100.0}, {"1", "IMPOSTA", 636.0}},
+         {{"0", "MODALITACALCOLO", "A"}, {"0", "NUMEROTESTE", 2}, {"0", "IMPOSTA", 260.0}, {"1", "RIDUZIONEPERC", 50.0},
+          {"1", "IMPONIBILE", 60000.0}, {"1", "IMPOSTA", 636.0}}},
+
+        {"cut days",
+         [](Scenario& s) {
+             AggiungiComune({"ROMA"}, {{AF, 1.06, 1.06}});
+             AggiungiProvenienza(s.immobile({}), 100, G(16, 3));
+             AggiungiProvenienza(s.immobile({}), 100, G(17, 3));
+             AggiungiProvenienza(s.immobile({}), 100, G(15, 2));
+             AggiungiProvenienza(s.immobile({}), 100, G(16, 2));
+             AggiungiProvenienza(s.immobile({}), 100, G(1, 1, 2010), G(16, 5));
+             AggiungiProvenienza(s.immobile({}), 100, G(1, 1, 2010), G(17, 5));
+             const qint64 doppio = s.immobile({});
+             AggiungiProvenienza(doppio, 50, G(1, 1, 2010), G(31, 3));
+             AggiungiProvenienza(doppio, 50, G(1, 3));
+         },
+         {},
+         {{"0", "QUOTA3", 100.0}, {"1", "QUOTA3", QVariant()}, {"1", "QUOTA4", 100.0}, {"2", "QUOTA2", 100.0},
+          {"3", "QUOTA2", QVariant()}, {"4", "QUOTA5", QVariant()}, {"4", "QUOTA4", 100.0}, {"5", "QUOTA5", 100.0},
+          {"6", "QUOTA3", 100.0}, {"6", "QUOTA4", 50.0}, {"6", "QUOTA2", 50.0}}},
+
+        {"farmer's land",
+         [](Scenario& s) {
+             AggiungiComune({"ROMA"}, {{AF, 1.06, 1.06}, {"TERRENI AGRICOLI", 0.76, 0.76}, {"AREE FABBRICABILI", 1.06, 1.06}});
+             TuttoLAnno(s, {.catasto = "NCT", .categoria = "", .valore = 20000, .terrenoImpAgricolo = true});
+             TuttoLAnno(s, {.catasto = "NCT", .categoria = "", .valore = 20000, .terrenoImpAgricolo = true}, "AREE FABBRICABILI");
+         },
+         {},
+         {{"0", "TIPO1", "TERRENI AGRICOLI - IAP/CD"}, {"0", "ALIQUOTA1", 0.0}, {"0", "IMPOSTA", 0.0}, {"1", "TIPO1", "AREE FABBRICABILI"},
+          {"1", "ALIQUOTA1", 0.0}, {"R", "TA-IMMOBILI", QVariant()}, {"R", "AF-IMMOBILI", 1}}},
+
+        {"unit joined to a dwelling",
+         [](Scenario& s) {
+             AggiungiComune({"ROMA"}, {{AF, 1.06, 1.06}, {AP, 0.6, 0.6, 200.0, 200.0}});
+             TuttoLAnno(s, {.categoria = "A/1", .valore = 12000, .porzioneAbPrinc = true}, AP);
+             TuttoLAnno(s, {.categoria = "A/1", .valore = 24000, .porzioneAbPrinc = true}, AP);
+         },
+         {},
+         {{"0", "PORZIONEABPRINC", false}, {"0", "DETRAZIONIUTILIZZATE", 72.0}, {"1", "PORZIONEABPRINC", true},
+          {"1", "DETRAZIONIUTILIZZATE", 128.0}, {"1", "IMPOSTA", 16.0}}},
+    };
+
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        db::Database::closeAll();
+        InstallazioneProva prova;
+        Scenario s;
+        s.soggetto = AggiungiSoggetto("ROSSI");
+        c.prepara(s);
+        CalcoloIMU2021 calcolo;
+        calcolo.ImpostaSoggetto(s.soggetto);
+        calcolo.CalcolaIMU2021(true);
+        Verifica(s, c.acconto, std::string(c.nome) + " (acconto)");
+        const QString avvisi = calcolo.CalcolaIMU2021(false);
+        Verifica(s, c.saldo, std::string(c.nome) + " (saldo)");
+        EXPECT_EQ(avvisi, QString::fromUtf8(c.avvisi)) << c.nome;
+    }
+}
+
+} // namespace
