@@ -376,4 +376,292 @@ TEST_F(CalcoloIMUTest, WorkedCasesOfBothPasses)
     }
 }
 
+// ---- behaviour around the figures ----
+
+class CalcoloIMUTabelleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AggiungiComune({"ROMA"}, {{AF, 1.06, 1.06}, {"TERRENI AGRICOLI", 0.76, 0.76}});
+        AggiungiComune({"MILANO"}, {{AF, 1.0, 1.0}});
+        s.soggetto = AggiungiSoggetto("ROSSI");
+    }
+    double Imposta(int i, const char* campo = "IMPOSTA") { return Leggi(s, QString::number(i), campo).toDouble(); }
+
+    InstallazioneProva inst;
+    Scenario s;
+};
+
+TEST_F(CalcoloIMUTabelleTest, BadDataGivesItsResultWithoutFailing)
+{
+    AggiungiComune({"SENZA ALIQUOTE"});
+    TuttoLAnno(s, {.comune = ""});                      // 0: no municipality
+    TuttoLAnno(s, {.comune = "SENZA ALIQUOTE"});        // 1: municipality without rates
+    TuttoLAnno(s, {.comune = "INESISTENTE"});           // 2: municipality not in the table
+    const qint64 rovescio = s.immobile({.valore = 120000}); // 3: period ending before it starts
+    AggiungiProvenienza(rovescio, 100, G(1, 6), G(1, 3));
+    const qint64 troppo = s.immobile({.valore = 120000}); // 4: shares over 100 %
+    AggiungiProvenienza(troppo, 80, G(1, 1, 2010));
+    AggiungiProvenienza(troppo, 80, G(1, 1, 2015));
+    const qint64 strano = s.immobile({.catasto = "", .categoria = "", .valore = 0}); // 5: empty register and value
+    AggiungiProvenienza(strano, 100);
+    AggiungiUtilizzo(strano, "");
+    TuttoLAnno(s, {.comune = "MILANO", .valore = 120000}, AF); // 6: reduction over 100 %
+    {
+        db::Table u;
+        ApriTabella(u, DataPath, QString(), "UTILIZZO");
+        u.last();
+        u.edit();
+        u["RIDUZIONEPERC"] = 150.0;
+        u.post();
+    }
+
+    CalcoloIMU2021 calcolo;
+    calcolo.ImpostaSoggetto(s.soggetto);
+    const QString attesi = "- Comune di SENZA ALIQUOTE, \"ALTRI FABBRICATI\": aliquota non presente in archivio\r\n"
+                           "Comune di ROMA, \"\": aliquota non presente in archivio";
+    EXPECT_EQ(calcolo.CalcolaIMU2021(true).toStdString(), attesi.toStdString());
+    EXPECT_EQ(Leggi(s, "3", "MODALITACALCOLO").toString(), "X");
+    const QString avvisi = calcolo.CalcolaIMU2021(false);
+    EXPECT_EQ(avvisi.toStdString(), attesi.toStdString());
+    EXPECT_EQ(Imposta(0), 0.0);
+    EXPECT_EQ(Imposta(1), 0.0);
+    EXPECT_EQ(Imposta(2), 0.0);
+    EXPECT_EQ(Imposta(3), 0.0);
+    EXPECT_EQ(Leggi(s, "3", "MODALITACALCOLO").toString(), "M");
+    EXPECT_DOUBLE_EQ(Leggi(s, "4", "QUOTA1").toDouble(), 160.0) << "shares are summed without a cap";
+    EXPECT_DOUBLE_EQ(Imposta(4), 2035.2);
+    EXPECT_EQ(Imposta(5), 0.0);
+    EXPECT_DOUBLE_EQ(Imposta(6), -600.0);
+    EXPECT_EQ(Leggi(s, "R:", "AL-IMMOBILI").toInt(), 1) << "the row of the property without municipality";
+    EXPECT_EQ(Leggi(s, "R:INESISTENTE", "AL-COMUNE").toDouble(), 0.0);
+    EXPECT_EQ(Leggi(s, "R:MILANO", "AL2-COMUNE").toDouble(), 0.0);
+    EXPECT_EQ(Leggi(s, "R:MILANO", "AVVISORIMBORSO").toString(), "* Importi da rimborsare:  € 300,00");
+}
+
+TEST_F(CalcoloIMUTabelleTest, FarmLandByLocation)
+{
+    AggiungiComune({"DELIMITATO", 1, 1}, {{"TERRENI AGRICOLI", 0.76, 0.76}});
+    AggiungiComune({"PARZIALE", 1, 2}, {{"TERRENI AGRICOLI", 0.76, 0.76}});
+    AggiungiComune({"ISOLA", 1, 0, true}, {{"TERRENI AGRICOLI", 0.76, 0.76}});
+    const ImmobileProva terreno{.catasto = "NCT", .categoria = "", .valore = 12000};
+    auto in = [&](const char* comune, bool za) {
+        ImmobileProva t = terreno;
+        t.comune = comune;
+        t.terrenoZA = za;
+        return t;
+    };
+    TuttoLAnno(s, in("ROMA", false));                          // 0 taxed
+    TuttoLAnno(s, in("DELIMITATO", false));                    // 1 exempt
+    TuttoLAnno(s, in("PARZIALE", true));                       // 2 exempt (favoured zone)
+    TuttoLAnno(s, in("PARZIALE", false));                      // 3 taxed
+    TuttoLAnno(s, in("ISOLA", false), "TERRENI AGRICOLI");     // 4 exempt (minor island)
+    CalcoloIMU2021 calcolo;
+    calcolo.ImpostaSoggetto(s.soggetto);
+    calcolo.CalcolaIMU2021(true);
+    EXPECT_EQ(calcolo.CalcolaIMU2021(false), "");
+    EXPECT_DOUBLE_EQ(Imposta(0), 91.2);
+    EXPECT_EQ(Imposta(1), 0.0);
+    EXPECT_EQ(Imposta(2), 0.0);
+    EXPECT_DOUBLE_EQ(Imposta(3), 91.2);
+    EXPECT_EQ(Imposta(4), 0.0);
+    EXPECT_EQ(Leggi(s, "R", "TA-IMMOBILI").toInt(), 1);
+    EXPECT_TRUE(Leggi(s, "R:DELIMITATO", "TA-IMMOBILI").isNull()) << "an exempt parcel is not counted";
+    EXPECT_EQ(Leggi(s, "R:PARZIALE", "TA-IMMOBILI").toInt(), 1);
+    EXPECT_EQ(Leggi(s, "R:PARZIALE", "TA-COMUNE").toDouble(), 91.0);
+}
+
+TEST_F(CalcoloIMUTabelleTest, PropertiesNotToCountAreLeftOutOfTheCounts)
+{
+    TuttoLAnno(s, {.valore = 120000, .daNonConteggiare = true});
+    TuttoLAnno(s, {.valore = 120000});
+    CalcoloIMU2021 calcolo;
+    calcolo.ImpostaSoggetto(s.soggetto);
+    calcolo.CalcolaIMU2021(true);
+    calcolo.CalcolaIMU2021(false);
+    EXPECT_EQ(Leggi(s, "R", "AL-IMMOBILI").toInt(), 1);
+    EXPECT_EQ(Leggi(s, "R", "AL-COMUNE").toDouble(), 2544.0) << "its tax still counts";
+}
+
+TEST_F(CalcoloIMUTabelleTest, TwoMunicipalitiesTwoRowsEachWithItsLines)
+{
+    TuttoLAnno(s, {.comune = "ROMA", .valore = 120000});
+    TuttoLAnno(s, {.comune = "MILANO", .valore = 120000});
+    TuttoLAnno(s, {.comune = "ROMA", .valore = 120000}, AF);
+    CalcoloIMU2021 calcolo;
+    calcolo.ImpostaSoggetto(s.soggetto);
+    calcolo.CalcolaIMU2021(true);
+    calcolo.CalcolaIMU2021(false);
+
+    db::Table& r = calcolo.Riepilogo();
+    ASSERT_EQ(r.recordCount(), 2);
+    r.first();
+    EXPECT_EQ(r["COMUNE"].asString(), "MILANO") << "index order, positioned on the first row";
+    EXPECT_EQ(r["AL-COMUNE"].asFloat(), 1200.0);
+    r.next();
+    EXPECT_EQ(r["AL-COMUNE"].asFloat(), 2544.0);
+    EXPECT_EQ(r["AL-IMMOBILI"].asInteger(), 2);
+
+    db::Table d;
+    ApriTabella(d, "MEMORY", QString(), "DETTAGLIORIEPILOGO");
+    int righe = 0;
+    for (d.first(); !d.eof(); d.next()) {
+        ++righe;
+        ASSERT_TRUE(r.locate("IDUNICO", d["IDRIEPILOGO"].value()));
+        EXPECT_DOUBLE_EQ(d["TOTALE"].asFloat(), r["AL-COMUNE"].asFloat()) << r["COMUNE"].asString().toStdString();
+    }
+    EXPECT_EQ(righe, 2);
+}
+
+TEST_F(CalcoloIMUTabelleTest, EachPassRebuildsOnlyThisTaxpayersRows)
+{
+    TuttoLAnno(s, {.valore = 120000});
+    const qint64 altro = AggiungiSoggetto("BIANCHI");
+    Scenario b;
+    b.soggetto = altro;
+    TuttoLAnno(b, {.valore = 60000});
+
+    CalcoloIMU2021 calcolo;
+    calcolo.ImpostaSoggetto(altro);
+    calcolo.CalcolaIMU2021(true);
+    calcolo.ImpostaSoggetto(s.soggetto);
+    for (int i = 0; i < 3; ++i) {
+        calcolo.CalcolaIMU2021(true);
+        calcolo.CalcolaIMU2021(false);
+    }
+    db::Table r, d;
+    ApriTabella(r, "MEMORY", QString(), "RIEPILOGO");
+    ApriTabella(d, "MEMORY", QString(), "DETTAGLIORIEPILOGO");
+    EXPECT_EQ(r.recordCount(), 2);
+    EXPECT_EQ(d.recordCount(), 2);
+    EXPECT_EQ(Leggi(b, "R", "AL1-COMUNE").toDouble(), 318.0) << "the other taxpayer's acconto row stays";
+    EXPECT_EQ(Leggi(s, "R", "AL-COMUNE").toDouble(), 1272.0);
+    EXPECT_TRUE(calcolo.Riepilogo().hasRange());
+    EXPECT_EQ(calcolo.Riepilogo().recordCount(), 1);
+    EXPECT_FALSE(calcolo.Dettaglio().hasRange());
+}
+
+TEST_F(CalcoloIMUTabelleTest, LatePaymentHookRunsOnEveryCompletedRow)
+{
+    TuttoLAnno(s, {.comune = "ROMA", .valore = 120000});
+    TuttoLAnno(s, {.comune = "MILANO", .valore = 120000});
+    CalcoloIMU2021 calcolo;
+    calcolo.ImpostaSoggetto(s.soggetto);
+    QStringList visti;
+    calcolo.RicalcolaRavvedimento = [&](db::Table& riepilogo, qint64 id) {
+        EXPECT_EQ(id, s.soggetto);
+        visti << riepilogo["COMUNE"].asString();
+        EXPECT_GT(riepilogo["AL1-COMUNE"].asFloat(), 0.0) << "amounts are complete";
+        riepilogo.edit();
+        riepilogo["AL1-COMUNE_SANZINT"] = 1.5;
+        riepilogo["AL1-COMUNE_SANZINT_CALCOLO"] = "calcolo";
+        riepilogo.post();
+    };
+    calcolo.CalcolaIMU2021(true);
+    EXPECT_EQ(visti, QStringList({"MILANO", "ROMA"}));
+    calcolo.CalcolaIMU2021(false);
+    EXPECT_EQ(visti.size(), 4);
+    EXPECT_EQ(Leggi(s, "R", "AL1-COMUNE_SANZINT").toDouble(), 1.5);
+    EXPECT_EQ(Leggi(s, "R", "AL1-COMUNE_SANZINT_CALCOLO").toString(), "calcolo");
+    EXPECT_EQ(Leggi(s, "R", "AL2-COMUNE").toDouble(), 636.0);
+}
+
+TEST_F(CalcoloIMUTabelleTest, AnErrorLeavesTablesUsableAndWrittenRowsWritten)
+{
+    TuttoLAnno(s, {.valore = 120000});
+    CalcoloIMU2021 calcolo;
+    calcolo.ImpostaSoggetto(s.soggetto);
+    calcolo.RicalcolaRavvedimento = [](db::Table&, qint64) { throw ErroreDatabase("guasto"); };
+    EXPECT_THROW(calcolo.CalcolaIMU2021(true), ErroreDatabase);
+    EXPECT_FALSE(calcolo.Immobili().database()->inTransaction());
+    EXPECT_FALSE(calcolo.Riepilogo().database()->inTransaction());
+    EXPECT_EQ(Imposta(0, "IMPOSTA1"), 636.0) << "the property rows written before the error stay";
+    EXPECT_FALSE(calcolo.Dettaglio().hasRange());
+
+    calcolo.RicalcolaRavvedimento = nullptr;
+    calcolo.CalcolaIMU2021(false);
+    EXPECT_EQ(Leggi(s, "R", "AL2-COMUNE").toDouble(), 636.0);
+}
+
+TEST_F(CalcoloIMUTabelleTest, NoTaxpayerComputesNothing)
+{
+    TuttoLAnno(s, {.valore = 120000});
+    CalcoloIMU2021 calcolo;
+    EXPECT_EQ(calcolo.CalcolaIMU2021(true), "");
+    EXPECT_TRUE(Leggi(s, "0", "IMPOSTA").isNull());
+    db::Table r;
+    ApriTabella(r, "MEMORY", QString(), "RIEPILOGO");
+    EXPECT_TRUE(r.isEmpty());
+}
+
+TEST_F(CalcoloIMUTabelleTest, CallersTablesAreLeftWhereThePassesSayIt)
+{
+    TuttoLAnno(s, {.valore = 120000});
+    TuttoLAnno(s, {.valore = 60000});
+    db::Table immobili, riepilogo, dettaglio;
+    CreaTabelleRiepilogo(riepilogo, dettaglio);
+    ApriTabella(immobili, DataPath, QString(), "IMMOBILI");
+    immobili.setRange({s.soggetto}, {s.soggetto});
+    immobili.last();
+    const qint64 segno = immobili.bookmark();
+    CalcoloIMU2021 calcolo({&immobili, &riepilogo, &dettaglio});
+    calcolo.ImpostaSoggetto(s.soggetto);
+    calcolo.CalcolaIMU2021(true);
+    calcolo.CalcolaIMU2021(false);
+    EXPECT_EQ(immobili.bookmark(), segno) << "back on the record current before the pass";
+    EXPECT_EQ(immobili["IMPOSTA"].asFloat(), 636.0);
+    EXPECT_EQ(riepilogo["AL-COMUNE"].asFloat(), 1908.0);
+    EXPECT_TRUE(riepilogo.hasRange());
+    EXPECT_FALSE(riepilogo.controlsDisabled());
+    EXPECT_FALSE(immobili.controlsDisabled());
+}
+
+TEST_F(CalcoloIMUTabelleTest, SecondPassAloneReadsWhatTheColumnsHold)
+{
+    TuttoLAnno(s, {.valore = 120000});
+    CalcoloIMU2021 calcolo;
+    calcolo.ImpostaSoggetto(s.soggetto);
+    calcolo.CalcolaIMU2021(false);
+    EXPECT_EQ(Imposta(0), 1272.0);
+    EXPECT_EQ(Imposta(0, "IMPOSTA2"), 1272.0) << "no first pass: no first instalment";
+}
+
+TEST_F(CalcoloIMUTabelleTest, PropertyLeftWithoutFirstHalfCarriesNothingStale)
+{
+    // first computed held all year and exempt from the first instalment...
+    const qint64 id = s.immobile({.valore = 120000, .esenteAcconto = true});
+    CalcoloIMU2021 calcolo;
+    calcolo.ImpostaSoggetto(s.soggetto);
+    calcolo.CalcolaIMU2021(true);
+    calcolo.CalcolaIMU2021(false);
+    ASSERT_EQ(Imposta(0, "IMPOSTAESENTE1"), 636.0);
+    // ...then found to be held only from September
+    AggiungiProvenienza(id, 100, G(1, 9));
+    calcolo.CalcolaIMU2021(true);
+    EXPECT_EQ(Leggi(s, "0", "MODALITACALCOLO").toString(), "X");
+    EXPECT_EQ(Imposta(0, "IMPOSTAESENTE1"), 0.0);
+    EXPECT_EQ(Imposta(0, "IMPOSTA2"), 0.0);
+    EXPECT_EQ(Leggi(s, "R", "TOTALE2").toDouble(), 0.0);
+    calcolo.CalcolaIMU2021(false);
+    EXPECT_EQ(Imposta(0), 424.0);
+    EXPECT_EQ(Imposta(0, "IMPOSTA2"), 424.0);
+    EXPECT_EQ(Leggi(s, "R", "AL2-COMUNE").toDouble(), 424.0);
+}
+
+TEST_F(CalcoloIMUTabelleTest, FarmersLandExemptFromFirstInstalmentStaysExempt)
+{
+    // farm-land reduction with the first instalment waived
+    TuttoLAnno(s, {.catasto = "NCT", .categoria = "", .valore = 20000, .esenteAcconto = true}, "TERRENI AGRICOLI - IAP/CD");
+    CalcoloIMU2021 calcolo;
+    calcolo.ImpostaSoggetto(s.soggetto);
+    calcolo.CalcolaIMU2021(true);
+    EXPECT_EQ(Imposta(0, "IMPOSTA1"), 0.0);
+    EXPECT_DOUBLE_EQ(Imposta(0), 19.38);
+    calcolo.CalcolaIMU2021(false);
+    EXPECT_DOUBLE_EQ(Imposta(0), 19.38);
+    EXPECT_DOUBLE_EQ(Imposta(0, "IMPOSTA2"), 19.38);
+    EXPECT_EQ(Leggi(s, "R", "TA1-COMUNE").toDouble(), 0.0);
+    EXPECT_EQ(Leggi(s, "R", "TA2-COMUNE").toDouble(), 19.0);
+}
+
 } // namespace
