@@ -8,6 +8,7 @@
 #include "platform/Table.h"
 #include "tax/CercaAliquota.h"
 #include "tax/Riepilogo.h"
+#include "tax/TabelleRistrette.h"
 
 #include <QDate>
 #include <QHash>
@@ -75,7 +76,7 @@ struct Precisione {
     {
         switch (tipo) {
         case db::FieldType::Decimal:
-            return ArrotondaDecimali(v, scala);
+            return v == 0 ? 0.0 : ArrotondaDecimali(v, scala);
         case db::FieldType::Integer:
         case db::FieldType::AutoInc:
             return double(qint64(v));
@@ -364,6 +365,61 @@ private:
 
 } // namespace
 
+// Columns of RIEPILOGO and DETTAGLIORIEPILOGO written by the computation.
+struct CampiRiepilogo {
+    int idSoggetto, comune, totale, totale1, totale2, det, det1, det2, totaleComune, totaleStato, totale1Comune, totale1Stato,
+        totale2Comune, totale2Stato, avviso;
+    int immobili[NumFlag];
+    int k[7][2], k1[7][2], k2[7][2], nr1[7][2], nr2[7][2]; // by TipoImposta and beneficiary (-1: none)
+    int dIdRiepilogo, dDescrizione, dAcconto, dAccontoComune, dAccontoStato, dSaldo, dSaldoComune, dSaldoStato, dTotale,
+        dTotaleComune, dTotaleStato;
+
+    void leggi(db::Table& r, db::Table& d)
+    {
+        auto n = [](db::Table& t, const QString& nome) { return t.fieldByName(nome).index(); };
+        idSoggetto = n(r, "IDSOGGETTO");
+        comune = n(r, "COMUNE");
+        totale = n(r, "TOTALE");
+        totale1 = n(r, "TOTALE1");
+        totale2 = n(r, "TOTALE2");
+        det = n(r, "DETABPRINC");
+        det1 = n(r, "DETABPRINC1");
+        det2 = n(r, "DETABPRINC2");
+        totaleComune = n(r, "TOTALE-COMUNE");
+        totaleStato = n(r, "TOTALE-STATO");
+        totale1Comune = n(r, "TOTALE1-COMUNE");
+        totale1Stato = n(r, "TOTALE1-STATO");
+        totale2Comune = n(r, "TOTALE2-COMUNE");
+        totale2Stato = n(r, "TOTALE2-STATO");
+        avviso = n(r, "AVVISORIMBORSO");
+        for (int f = 0; f < NumFlag; ++f)
+            immobili[f] = n(r, NomeCampoImmobili(TipoDiFlag[f]));
+        const Beneficiario ben[2] = {Beneficiario::Comune, Beneficiario::Stato};
+        for (TipoImposta t : TipiImposta) {
+            const int i = int(t);
+            for (int b = 0; b < 2; ++b) {
+                const bool c = b == 0 || TipoConQuotaStatale(t);
+                k[i][b] = c ? n(r, NomeCampoRiepilogo(t, 0, ben[b])) : -1;
+                k1[i][b] = c ? n(r, NomeCampoRiepilogo(t, 1, ben[b])) : -1;
+                k2[i][b] = c ? n(r, NomeCampoRiepilogo(t, 2, ben[b])) : -1;
+                nr1[i][b] = c ? n(r, NomeCampoRiepilogo(t, 1, ben[b], "_NR")) : -1;
+                nr2[i][b] = c ? n(r, NomeCampoRiepilogo(t, 2, ben[b], "_NR")) : -1;
+            }
+        }
+        dIdRiepilogo = n(d, "IDRIEPILOGO");
+        dDescrizione = n(d, "DESCRIZIONE");
+        dAcconto = n(d, "ACCONTO");
+        dAccontoComune = n(d, "ACCONTO-COMUNE");
+        dAccontoStato = n(d, "ACCONTO-STATO");
+        dSaldo = n(d, "SALDO");
+        dSaldoComune = n(d, "SALDO-COMUNE");
+        dSaldoStato = n(d, "SALDO-STATO");
+        dTotale = n(d, "TOTALE");
+        dTotaleComune = n(d, "TOTALE-COMUNE");
+        dTotaleStato = n(d, "TOTALE-STATO");
+    }
+};
+
 struct CalcoloIMU2021::Impl {
     CalcoloIMU2021& pub;
     std::unique_ptr<db::Table> immobiliPropria, riepilogoPropria, dettaglioPropria;
@@ -373,6 +429,7 @@ struct CalcoloIMU2021::Impl {
     db::Table provenienza, utilizzo;
     FonteAliquote fonte;
     CampiImmobili ci{};
+    CampiRiepilogo cr{};
     qint64 idSoggetto = 0;
 
     // pass state
@@ -401,15 +458,16 @@ struct CalcoloIMU2021::Impl {
                 return esterna;
             }
             propria = std::make_unique<db::Table>();
-            ApriTabella(*propria, cartella, QString(), QString::fromLatin1(nome));
+            ApriPerIntervalli(*propria, cartella, QString::fromLatin1(nome));
             return propria.get();
         };
         immobili = apri(immobiliPropria, est.immobili, DataPath, "IMMOBILI");
         riepilogo = apri(riepilogoPropria, est.riepilogo, memoria, NomeTabellaRiepilogo);
         dettaglio = apri(dettaglioPropria, est.dettaglio, memoria, NomeTabellaDettaglioRiepilogo);
-        ApriTabella(provenienza, DataPath, QString(), QStringLiteral("PROVENIENZA"));
-        ApriTabella(utilizzo, DataPath, QString(), QStringLiteral("UTILIZZO"));
+        ApriPerIntervalli(provenienza, DataPath, QStringLiteral("PROVENIENZA"));
+        ApriPerIntervalli(utilizzo, DataPath, QStringLiteral("UTILIZZO"));
         ci.leggi(*immobili);
+        cr.leggi(*riepilogo, *dettaglio);
         pDett = PrecisioneDi(*dettaglio, QStringLiteral("ACCONTO"));
         pRiep2 = PrecisioneDi(*riepilogo, QStringLiteral("TOTALE"));
         pRiep4 = PrecisioneDi(*riepilogo, QStringLiteral("DETABPRINC"));
@@ -446,7 +504,6 @@ void CalcoloIMU2021::Impl::Prepara()
             dettaglio->first();
             dettaglio->deleteRecord();
         }
-        dettaglio->cancelRange();
         riepilogo->deleteRecord();
     }
     residuo = 0;
@@ -831,14 +888,37 @@ void CalcoloIMU2021::Impl::CalcolaImmobile(int pos)
     }
 }
 
+// Whether a column already holds a value (values as the column stores them).
+bool Uguale(const QVariant& attuale, const QVariant& nuovo)
+{
+    if (attuale.isNull() || nuovo.isNull())
+        return attuale.isNull() == nuovo.isNull();
+    switch (nuovo.typeId()) {
+    case QMetaType::Double:
+        return attuale.toDouble() == nuovo.toDouble();
+    case QMetaType::QString:
+        return attuale.toString() == nuovo.toString();
+    case QMetaType::Bool:
+        return attuale.toBool() == nuovo.toBool();
+    default:
+        return attuale.toLongLong() == nuovo.toLongLong();
+    }
+}
+
 void CalcoloIMU2021::Impl::ScriviImmobile(const Immobile& im, bool soloAnnuali)
 {
     db::Table& t = *immobili;
     const CampiImmobili& c = ci;
     if (t.bookmark() != im.riga)
         t.gotoBookmark(im.riga);
-    t.edit();
-    auto w = [&](int i, const QVariant& v) { t.field(i).setValue(v); };
+    // only the columns whose value changes are written (a recomputation of unchanged data
+    // writes nothing)
+    std::vector<std::pair<int, QVariant>> modifiche;
+    modifiche.reserve(160);
+    auto w = [&](int i, const QVariant& v) {
+        if (!Uguale(t.field(i).value(), v))
+            modifiche.emplace_back(i, v);
+    };
     if (!soloAnnuali) {
         for (int m = 1; m <= 12; ++m) {
             const Mese& x = im.mesi[m];
@@ -889,6 +969,11 @@ void CalcoloIMU2021::Impl::ScriviImmobile(const Immobile& im, bool soloAnnuali)
     w(c.imposta, im.imposta);
     w(c.imposta1, im.imposta1);
     w(c.imposta2, im.imposta2);
+    if (modifiche.empty())
+        return;
+    t.edit();
+    for (const auto& [i, v] : modifiche)
+        t.field(i).setValue(v);
     t.post();
 }
 
@@ -1091,54 +1176,56 @@ void CalcoloIMU2021::Impl::ScriviRiepilogo()
 {
     db::Table& t = *riepilogo;
     db::Table& dt = *dettaglio;
-    const Beneficiario ben[2] = {Beneficiario::Comune, Beneficiario::Stato};
+    const CampiRiepilogo& c = cr;
+    auto w = [](db::Table& tab, int i, const QVariant& v) { tab.field(i).setValue(v); };
     for (RigaRiepilogo& r : righe) {
         t.append();
-        t[QStringLiteral("IDSOGGETTO")] = idSoggetto;
-        t[QStringLiteral("COMUNE")] = Q(r.comune);
+        w(t, c.idSoggetto, idSoggetto);
+        w(t, c.comune, Q(r.comune));
         for (int f = 0; f < NumFlag; ++f)
             if (r.conteggi[f] > 0)
-                t[NomeCampoImmobili(TipoDiFlag[f])] = r.conteggi[f];
-        t[QStringLiteral("TOTALE")] = r.totale;
-        t[QStringLiteral("TOTALE1")] = r.totale1;
-        t[QStringLiteral("TOTALE2")] = r.totale2;
-        t[QStringLiteral("DETABPRINC")] = r.det;
-        t[QStringLiteral("DETABPRINC1")] = r.det1;
-        t[QStringLiteral("DETABPRINC2")] = r.det2;
-        t[QStringLiteral("TOTALE-COMUNE")] = r.totaleComune;
-        t[QStringLiteral("TOTALE-STATO")] = r.totaleStato;
-        t[QStringLiteral("TOTALE1-COMUNE")] = r.totale1Comune;
-        t[QStringLiteral("TOTALE1-STATO")] = r.totale1Stato;
-        t[QStringLiteral("TOTALE2-COMUNE")] = r.totale2Comune;
-        t[QStringLiteral("TOTALE2-STATO")] = r.totale2Stato;
+                w(t, c.immobili[f], r.conteggi[f]);
+        w(t, c.totale, r.totale);
+        w(t, c.totale1, r.totale1);
+        w(t, c.totale2, r.totale2);
+        w(t, c.det, r.det);
+        w(t, c.det1, r.det1);
+        w(t, c.det2, r.det2);
+        w(t, c.totaleComune, r.totaleComune);
+        w(t, c.totaleStato, r.totaleStato);
+        w(t, c.totale1Comune, r.totale1Comune);
+        w(t, c.totale1Stato, r.totale1Stato);
+        w(t, c.totale2Comune, r.totale2Comune);
+        w(t, c.totale2Stato, r.totale2Stato);
         for (TipoImposta k : TipiImposta) {
-            const Importi& a = r.tipi[int(k)];
+            const int i = int(k);
+            const Importi& a = r.tipi[i];
             const int quote = TipoConQuotaStatale(k) ? 2 : 1;
             for (int b = 0; b < quote; ++b) {
-                t[NomeCampoRiepilogo(k, 0, ben[b])] = a.k[b];
-                t[NomeCampoRiepilogo(k, 1, ben[b])] = a.k1[b];
-                t[NomeCampoRiepilogo(k, 2, ben[b])] = a.k2[b];
-                t[NomeCampoRiepilogo(k, 1, ben[b], "_NR")] = r.nr1[int(k)][b];
-                t[NomeCampoRiepilogo(k, 2, ben[b], "_NR")] = r.nr2[int(k)][b];
+                w(t, c.k[i][b], a.k[b]);
+                w(t, c.k1[i][b], a.k1[b]);
+                w(t, c.k2[i][b], a.k2[b]);
+                w(t, c.nr1[i][b], r.nr1[i][b]);
+                w(t, c.nr2[i][b], r.nr2[i][b]);
             }
         }
-        t[QStringLiteral("AVVISORIMBORSO")] = Q(r.avviso);
+        w(t, c.avviso, Q(r.avviso));
         t.post();
         r.idunico = t.lastAutoInc();
         for (const Linea& l : r.linee) {
             dt.append();
-            dt[QStringLiteral("IDRIEPILOGO")] = r.idunico;
-            dt[QStringLiteral("DESCRIZIONE")] = Q(l.descrizione);
-            dt[QStringLiteral("ACCONTO")] = l.acconto;
-            dt[QStringLiteral("ACCONTO-COMUNE")] = l.accontoComune;
-            dt[QStringLiteral("ACCONTO-STATO")] = l.accontoStato;
-            dt[QStringLiteral("SALDO")] = l.saldo;
-            dt[QStringLiteral("TOTALE")] = l.totale;
+            w(dt, c.dIdRiepilogo, r.idunico);
+            w(dt, c.dDescrizione, Q(l.descrizione));
+            w(dt, c.dAcconto, l.acconto);
+            w(dt, c.dAccontoComune, l.accontoComune);
+            w(dt, c.dAccontoStato, l.accontoStato);
+            w(dt, c.dSaldo, l.saldo);
+            w(dt, c.dTotale, l.totale);
             if (!acconto) {
-                dt[QStringLiteral("SALDO-COMUNE")] = l.saldoComune;
-                dt[QStringLiteral("SALDO-STATO")] = l.saldoStato;
-                dt[QStringLiteral("TOTALE-COMUNE")] = l.totaleComune;
-                dt[QStringLiteral("TOTALE-STATO")] = l.totaleStato;
+                w(dt, c.dSaldoComune, l.saldoComune);
+                w(dt, c.dSaldoStato, l.saldoStato);
+                w(dt, c.dTotaleComune, l.totaleComune);
+                w(dt, c.dTotaleStato, l.totaleStato);
             }
             dt.post();
         }
@@ -1187,7 +1274,10 @@ QString CalcoloIMU2021::Impl::Passo(bool lAcconto)
             if (!immobili->isEmpty() && immobili->bookmarkValid(segno))
                 immobili->gotoBookmark(segno);
             riepilogo->first();
-            dettaglio->cancelRange();
+            // the caller's detail table is left without a range; the private one keeps
+            // it (nobody reads it, and dropping it reads every taxpayer's lines again)
+            if (!dettaglioPropria)
+                dettaglio->cancelRange();
         };
         try {
             Prepara();

@@ -2,6 +2,7 @@
 #include "core/Globali.h"
 #include "core/Tabelle.h"
 #include "platform/Table.h"
+#include "tax/TabelleRistrette.h"
 
 namespace vx {
 
@@ -41,11 +42,12 @@ const DatiComune* FonteAliquote::comune(const QString& nome)
         if (!nome.isEmpty()) {
             if (!m_comuni) {
                 m_comuni = std::make_unique<db::Table>();
-                ApriTabella(*m_comuni, m_cartella, QString(), QStringLiteral("COMUNI"));
+                ApriPerIntervalli(*m_comuni, m_cartella, QStringLiteral("COMUNI"));
             }
-            db::LocateOptions opt;
-            opt.caseInsensitive = true;
-            if (m_comuni->locate(QStringLiteral("COMUNE"), nome, opt)) {
+            // by name on the primary index (case-insensitive): the first match
+            m_comuni->setRange({nome}, {nome});
+            m_comuni->first();
+            if (!m_comuni->eof()) {
                 DatiComune d;
                 d.id = (*m_comuni)["IDUNICO"].asLargeInt();
                 d.delibera2021 = (*m_comuni)["DELIBERA2021"].asInteger();
@@ -65,7 +67,7 @@ const DatiAliquota* FonteAliquote::aliquota(const DatiComune& comune, const QStr
     if (it == m_aliquoteLette.end()) {
         if (!m_aliquote) {
             m_aliquote = std::make_unique<db::Table>();
-            ApriTabella(*m_aliquote, m_cartella, QString(), QStringLiteral("ALIQUOTE"));
+            ApriPerIntervalli(*m_aliquote, m_cartella, QStringLiteral("ALIQUOTE"));
         }
         db::Table& t = *m_aliquote;
         std::unordered_map<QString, DatiAliquota, Hash> righe;
@@ -84,7 +86,7 @@ const DatiAliquota* FonteAliquote::aliquota(const DatiComune& comune, const QStr
             a.quotaStatale = fQs.asBoolean();
             righe.emplace(d, a);
         }
-        t.cancelRange();
+        // the range stays: dropping it would read the whole table again
         it = m_aliquoteLette.emplace(comune.id, std::move(righe)).first;
     }
     auto r = it->second.find(descrizione);
@@ -193,7 +195,7 @@ bool PertinenzaDiLusso(const QStringList& categorie, int posizione)
 bool PertinenzaDiLusso(qint64 idSoggetto, qint64 idImmobile)
 {
     db::Table immobili;
-    ApriTabella(immobili, DataPath, QString(), QStringLiteral("IMMOBILI"));
+    ApriPerIntervalli(immobili, DataPath, QStringLiteral("IMMOBILI"));
     immobili.setRange({idSoggetto}, {idSoggetto});
     QStringList categorie;
     int posizione = -1;

@@ -538,7 +538,6 @@ TEST_F(CalcoloIMUTabelleTest, EachPassRebuildsOnlyThisTaxpayersRows)
     EXPECT_EQ(Leggi(s, "R", "AL-COMUNE").toDouble(), 1272.0);
     EXPECT_TRUE(calcolo.Riepilogo().hasRange());
     EXPECT_EQ(calcolo.Riepilogo().recordCount(), 1);
-    EXPECT_FALSE(calcolo.Dettaglio().hasRange());
 }
 
 TEST_F(CalcoloIMUTabelleTest, LatePaymentHookRunsOnEveryCompletedRow)
@@ -576,7 +575,6 @@ TEST_F(CalcoloIMUTabelleTest, AnErrorLeavesTablesUsableAndWrittenRowsWritten)
     EXPECT_FALSE(calcolo.Immobili().database()->inTransaction());
     EXPECT_FALSE(calcolo.Riepilogo().database()->inTransaction());
     EXPECT_EQ(Imposta(0, "IMPOSTA1"), 636.0) << "the property rows written before the error stay";
-    EXPECT_FALSE(calcolo.Dettaglio().hasRange());
 
     calcolo.RicalcolaRavvedimento = nullptr;
     calcolo.CalcolaIMU2021(false);
@@ -612,6 +610,8 @@ TEST_F(CalcoloIMUTabelleTest, CallersTablesAreLeftWhereThePassesSayIt)
     EXPECT_EQ(immobili["IMPOSTA"].asFloat(), 636.0);
     EXPECT_EQ(riepilogo["AL-COMUNE"].asFloat(), 1908.0);
     EXPECT_TRUE(riepilogo.hasRange());
+    EXPECT_EQ(riepilogo.recNo(), 1);
+    EXPECT_FALSE(dettaglio.hasRange());
     EXPECT_FALSE(riepilogo.controlsDisabled());
     EXPECT_FALSE(immobili.controlsDisabled());
 }
