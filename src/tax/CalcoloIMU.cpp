@@ -743,6 +743,7 @@ void CalcoloIMU2021::Impl::CalcolaImmobile(int pos)
         // second pass
         im.imposta = im.imposta1 = im.imposta2 = im.esente1 = 0;
         im.detPrimo = im.detSecondo = im.imponibile = 0;
+        im.mesi[1].detrazioni = 0.0; // DETRAZIONI1, January's column, also read as the yearly one
         im.modalita = QStringLiteral("X");
         return;
     }
@@ -946,7 +947,6 @@ void CalcoloIMU2021::Impl::ScriviImmobile(const Immobile& im, bool soloAnnuali)
         w(c.imponibile, im.imponibile);
         if (im.modalita == QLatin1String("X")) {
             w(c.detrazioni, 0.0);
-            w(c.detrazioniM[1], 0.0); // DETRAZIONI1: January's column
         } else if (im.modalita == QLatin1String("A")) {
             const Mese& p = *std::find_if(im.mesi.begin() + 1, im.mesi.end(), [](const Mese& x) { return V(x.quota) != 0; });
             w(c.tipo, Q(im.tipo));

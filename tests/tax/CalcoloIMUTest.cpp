@@ -637,7 +637,11 @@ TEST_F(CalcoloIMUTabelleTest, PropertyLeftWithoutFirstHalfCarriesNothingStale)
     ASSERT_EQ(Imposta(0, "IMPOSTAESENTE1"), 636.0);
     // ...then found to be held only from September
     AggiungiProvenienza(id, 100, G(1, 9));
-    calcolo.CalcolaIMU2021(true);
+    for (int volta = 0; volta < 2; ++volta) {
+        calcolo.CalcolaIMU2021(true);
+        EXPECT_EQ(Leggi(s, "0", "DETRAZIONI1").toDouble(), 0.0);
+        EXPECT_FALSE(Leggi(s, "0", "DETRAZIONI1").isNull()) << volta;
+    }
     EXPECT_EQ(Leggi(s, "0", "MODALITACALCOLO").toString(), "X");
     EXPECT_EQ(Imposta(0, "IMPOSTAESENTE1"), 0.0);
     EXPECT_EQ(Imposta(0, "IMPOSTA2"), 0.0);
