@@ -1,40 +1,64 @@
-#include "core/Globali.h"
-#include "core/Tabelle.h"
-#include "platform/Database.h"
+// Vantix IMU 2021: one copy per user and installation, the main window and the progress
+// window, then the event loop.
+#include "Composizione.h"
+#include "IstanzaUnica.h"
+
+#include "core/Avvio.h"
+#include "core/ProgressBar.h"
+#include "core/ui/MainForm.h"
+#include "core/ui/ProgressBarForm.h"
 #include "platform/Errors.h"
+#include "platform/Messaggi.h"
 #include "platform/Settings.h"
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QFile>
 
 using namespace vx;
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Vantix IMU");
-    try {
-        const Impostazioni imp = Impostazioni::Carica(Impostazioni::PercorsoPredefinito());
-        if (!LeggiCartelle(imp)) {
-            QMessageBox::critical(nullptr, "Errore", "Chiavi di registro mancanti!");
-            return 1;
-        }
-        db::Database::addPassword(imp.installazione(ImpostazionePasswordDatabase));
-        auto conta = [](const QString& cartella, const QString& nome) {
-            db::Table t;
-            ApriTabella(t, cartella, QString(), nome);
-            return t.recordCount();
-        };
-        const QString testo = QStringLiteral("Installazione: %1\n\nArchivio: %2\nSoggetti: %3\nImmobili: %4\n\nComuni: %5\nAliquote: %6")
-                                  .arg(imp.origine(), DataPath)
-                                  .arg(conta(DataPath, "SOGGETTI"))
-                                  .arg(conta(DataPath, "IMMOBILI"))
-                                  .arg(conta(SystemPath, "COMUNI"))
-                                  .arg(conta(SystemPath, "ALIQUOTE"));
-        QMessageBox::information(nullptr, "Vantix IMU 2021", testo);
-    } catch (const Errore& e) {
-        QMessageBox::critical(nullptr, "Errore", e.messaggio());
-        return 1;
+    const QString fileImpostazioni = Impostazioni::PercorsoPredefinito();
+
+    IstanzaUnica istanza(IstanzaUnica::ChiaveInstallazione(fileImpostazioni));
+    if (!istanza.primaIstanza()) {
+        istanza.avvisaPrimaIstanza();
+        return 0;
     }
-    return 0;
+
+    QApplication::setApplicationName(QString::fromLatin1(TitoloApplicazione));
+    QApplication::setApplicationDisplayName(QString::fromLatin1(TitoloApplicazione));
+    Composizione composizione;
+
+    // A missing settings file is a missing product key (reported by the start-up).
+    Impostazioni impostazioni;
+    if (QFile::exists(fileImpostazioni)) {
+        try {
+            impostazioni = Impostazioni::Carica(fileImpostazioni);
+        } catch (const Errore& e) {
+            MostraErrore(e.messaggio());
+        }
+    }
+
+    auto* finestra = new TMainForm(impostazioni);
+    finestra->setAttribute(Qt::WA_DeleteOnClose, false);
+    QObject::connect(&istanza, &IstanzaUnica::attivazioneRichiesta, finestra, [finestra] {
+        finestra->setWindowState((finestra->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        finestra->show();
+    ComponiMainForm(*finestra);
+        finestra->raise();
+        finestra->activateWindow();
+    });
+    finestra->FormCreate();
+    TProgressBarForm progresso(finestra);
+    ImpostaProgressBar(&progresso);
+    finestra->show();
+    ComponiMainForm(*finestra);
+
+    const int esito = app.exec();
+    ImpostaProgressBar(nullptr);
+    composizione.calcolo().Rilascia();
+    delete finestra;
+    return esito;
 }

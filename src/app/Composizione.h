@@ -1,0 +1,53 @@
+#pragma once
+#include "core/Calcolo.h"
+#include "core/ComandiCampo.h"
+#include "platform/ApriFile.h"
+#include "platform/ui/MessaggiQt.h"
+
+#include <memory>
+
+namespace vx {
+
+class CalcoloIMU2021;
+
+// The yearly computation of the current taxpayer of the main window's tables.
+class CalcoloMainForm : public InterfacciaCalcolo {
+public:
+    CalcoloMainForm();
+    ~CalcoloMainForm() override;
+    QString CalcolaIMU2021(bool lAcconto) override;
+    // Forgets the engine (its tables are the main window's: before they close).
+    void Rilascia();
+
+private:
+    std::unique_ptr<CalcoloIMU2021> m_motore;
+};
+
+// The program's parts wired into the core's seams for the length of the run: Qt message
+// boxes, the desktop opener, the fiscal-code computation, the computation's summary
+// tables and the yearly computation. Everything is put back at the end.
+class Composizione {
+public:
+    Composizione();
+    ~Composizione();
+    Composizione(const Composizione&) = delete;
+    Composizione& operator=(const Composizione&) = delete;
+
+    CalcoloMainForm& calcolo() { return m_calcolo; }
+
+private:
+    MessaggiQt m_messaggi;
+    ApriFileDesktop m_apri;
+    CalcoloMainForm m_calcolo;
+};
+
+class TMainForm;
+
+// Puts the pages of other parts of the program into the main window once its start-up has
+// run (their tables must be open): the late-payment page.
+void ComponiMainForm(TMainForm& finestra);
+
+// The fiscal-code computation used by the field command "CALCOLACF;".
+QString CalcolaCodiceFiscaleComponente(const DatiCodiceFiscale& dati, db::Table& comuni);
+
+} // namespace vx

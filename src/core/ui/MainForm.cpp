@@ -1,0 +1,597 @@
+#include "core/ui/MainForm.h"
+
+#include "core/Aggiornamenti.h"
+#include "core/ComandiCampo.h"
+#include "core/Globali.h"
+#include "core/ui/Azioni.h"
+#include "core/ui/BarraNavigazione.h"
+#include "core/ui/FiltroEventi.h"
+#include "core/ui/Gestori.h"
+#include "core/ui/Griglia.h"
+#include "core/ui/ModelloTabella.h"
+#include "core/ui/PaginaDichiarazioni.h"
+#include "core/ui/PaginaImmobili.h"
+#include "core/ui/PaginaRegistroDocumenti.h"
+#include "core/ui/PaginaSoggetti.h"
+#include "core/ui/PagineCalcolo.h"
+#include "core/ui/Splash.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTextEdit>
+#include <QToolBar>
+
+namespace vx {
+
+namespace {
+
+// Hourglass for the length of a scope.
+struct Clessidra {
+    Clessidra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Clessidra() { QApplication::restoreOverrideCursor(); }
+};
+
+// Painting of a widget suspended for the length of a scope (a layout update).
+struct AggiornamentoLayout {
+    explicit AggiornamentoLayout(QWidget* w) : m_w(w), m_prima(w->updatesEnabled()) { w->setUpdatesEnabled(false); }
+    ~AggiornamentoLayout()
+    {
+        if (m_w)
+            m_w->setUpdatesEnabled(m_prima);
+    }
+    QPointer<QWidget> m_w;
+    bool m_prima;
+};
+
+// The text editor a focused widget belongs to (the inner line edit of spin boxes and
+// editable combos included).
+QWidget* EditoreDiTesto(QWidget* w)
+{
+    if (!w)
+        return nullptr;
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))
+        return w;
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->lineEdit();
+    if (qobject_cast<QAbstractSpinBox*>(w))
+        return w->findChild<QLineEdit*>();
+    if (auto* p = w->parentWidget(); p && (qobject_cast<QTextEdit*>(p) || qobject_cast<QPlainTextEdit*>(p)))
+        return p; // the viewport of a memo
+    return nullptr;
+}
+
+} // namespace
+
+TMainForm::TMainForm(const Impostazioni& impostazioni, QWidget* parent) : TMainForm(impostazioni, Opzioni{}, parent) {}
+
+TMainForm::TMainForm(const Impostazioni& impostazioni, Opzioni opzioni, QWidget* parent)
+    : QMainWindow(parent), m_impostazioni(impostazioni)
+{
+    m_avvio = std::make_unique<Avvio>(*this, m_dati);
+    costruisci(opzioni);
+}
+
+TMainForm::~TMainForm()
+{
+    EseguiGestore([this] { m_avvio->FormDestroy(); });
+    Schermo() = {};
+    // the grids' models observe the tables: they go before the tables do
+    delete takeCentralWidget();
+    if (m_splash)
+        delete m_splash.data();
+}
+
+void TMainForm::costruisci(const Opzioni& opzioni)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QString::fromLatin1(TitoloApplicazione));
+    resize(1200, 800);
+
+    if (!FiltroEventiModulo::corrente()) {
+        auto* filtro = new FiltroEventiModulo(qApp);
+        filtro->installa();
+    }
+    m_azioni = new RegistroAzioni(this);
+    FiltroEventiModulo::corrente()->impostaPrecedenza(this, [this](const QKeyEvent* e) { return m_azioni->tastoConPrecedenza(e); });
+    m_azioni->costruisciMenu(menuBar());
+    auto* toolbar = addToolBar(QStringLiteral("Toolbar"));
+    m_azioni->costruisciToolbar(toolbar);
+    toolbar->setMovable(false);
+
+    auto* centro = new QWidget(this);
+    auto* layout = new QHBoxLayout(centro);
+    layout->setContentsMargins(4, 4, 4, 4);
+    m_navBar = new BarraNavigazione(centro);
+    m_pagine = new QStackedWidget(centro);
+    m_pagine->setObjectName(QStringLiteral("cxPageControlMAIN"));
+    layout->addWidget(m_navBar);
+    layout->addWidget(m_pagine, 1);
+    setCentralWidget(centro);
+
+    m_soggetti = new PaginaSoggetti(m_dati, m_pagine);
+    m_immobili = new PaginaImmobili(m_dati, m_pagine);
+    m_riepilogoImmobile = new PaginaRiepilogoImmobile(m_dati, m_pagine);
+    m_riepilogoComune = new PaginaRiepilogoComune(m_dati, m_pagine);
+    m_ravvope = new PaginaContenitore(Pagina::Ravvedimento, QStringLiteral("cxTabSheetRAVVOPE"), 4,
+                                      QStringLiteral("Ravvedimento operoso"), m_pagine);
+    m_f24 = new PaginaContenitore(Pagina::F24, QStringLiteral("cxTabSheetF24"), 5, QStringLiteral("Modello F24"), m_pagine);
+    m_dichiarazioni = new PaginaDichiarazioni(m_dati, m_pagine);
+    m_regdoc = new PaginaRegistroDocumenti(m_dati, m_pagine);
+    for (PaginaPrincipale* p : std::initializer_list<PaginaPrincipale*>{m_soggetti, m_immobili, m_riepilogoImmobile, m_riepilogoComune,
+                                                                          m_ravvope, m_f24, m_dichiarazioni, m_regdoc}) {
+        m_pagine->addWidget(p);
+        connect(p, &PaginaPrincipale::ricercaSoggetto, this, [this] { cxButtonRICERCA1Click(); });
+        for (Griglia* g : p->griglie())
+            apriGriglia(g);
+    }
+    connect(m_pagine, &QStackedWidget::currentChanged, this, [this](int) { cxPageControlMAINChange(); });
+    connect(m_navBar, &BarraNavigazione::collegamentoCliccato, this, [this](Pagina p) { dxNavBar1LinkClick(p); });
+    connect(m_dichiarazioni, &PaginaDichiarazioni::schedaCambiata, this, [this] { UpdateItems(); });
+
+    Griglia* soggetti = m_soggetti->cxGridSOGGETTI();
+    soggetti->gestoreTasti = [this](QKeyEvent* e) { return cxGridSOGGETTIDBTableView1KeyPress(e); };
+    connect(soggetti, &Griglia::doppioClic, this, [this] { cxGridSOGGETTIDBTableView1DblClick(); });
+    connect(m_soggetti->cxTextEditRICERCAVELOCE(), &QLineEdit::textChanged, this, [this] { cxTextEditRICERCAVELOCEPropertiesChange(); });
+
+    m_popup = new QMenu(this);
+    m_popup->setObjectName(QStringLiteral("PopupMenuOPERAZIONI"));
+    for (const QString& voce : VociPopupOperazioni()) {
+        if (voce.isEmpty()) {
+            m_popup->addSeparator();
+            continue;
+        }
+        QAction* azione = m_azioni->azione(voce);
+        auto* proxy = m_popup->addAction(azione ? azione->text() : voce);
+        proxy->setObjectName(voce);
+        connect(proxy, &QAction::triggered, this, [this, voce] { m_azioni->esegui(voce); });
+    }
+
+    // status bar: hint, version, progress bar, keyboard state
+    for (int i = 0; i < 4; ++i) {
+        if (i == 2) {
+            m_barra = new QProgressBar(this);
+            m_barra->setObjectName(QStringLiteral("cxProgressBar1"));
+            m_barra->setMaximumWidth(220);
+            m_barra->setTextVisible(false);
+            m_barra->hide();
+            statusBar()->addPermanentWidget(m_barra);
+        }
+        auto* pannello = new QLabel(this);
+        pannello->setObjectName(QStringLiteral("StatusBarPanel%1").arg(i));
+        m_pannelli << pannello;
+        if (i == 0)
+            statusBar()->addWidget(pannello, 1);
+        else if (i != 2)
+            statusBar()->addPermanentWidget(pannello);
+    }
+
+    gestoriPredefiniti();
+    connect(qApp, &QApplication::focusChanged, this, [this] { UpdateItems(); });
+
+    Schermo().nascondiSplash = [this] { NascondiSplash(); };
+    Schermo().attendi = [this](int ms) {
+        if (!m_splashChiusoOra)
+            return;
+        m_splashChiusoOra = false;
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms)
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+    };
+    Schermo().cursoreAttesa = [] { QApplication::setOverrideCursor(Qt::WaitCursor); };
+    Schermo().cursorePrecedente = [] { QApplication::restoreOverrideCursor(); };
+
+    if (opzioni.splash) {
+        m_splash = new Splash();
+        m_splash->show();
+    }
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TMainForm::apriGriglia(Griglia* g)
+{
+    connect(g, &Griglia::menuRichiesto, this, [this](const QPoint& dove) {
+        EseguiGestore([this] { PopupMenuOPERAZIONIPopup(); });
+        m_popup->exec(dove);
+    });
+}
+
+void TMainForm::gestoriPredefiniti()
+{
+    RegistroAzioni& a = *m_azioni;
+    a.ImpostaGestore(QStringLiteral("btnEsci"), [this] { close(); });
+    for (const char* nome : {"ActionTaglia", "ActionCopia", "ActionIncolla"}) {
+        const QString n = QString::fromLatin1(nome);
+        a.ImpostaGestore(n, [this, n] { ActionTagliaExecute(n); });
+    }
+    a.ImpostaGestore(QStringLiteral("btnManuale"), [] { ApriGuida(); });
+    a.ImpostaGestore(QStringLiteral("brnIstruzioniDichiarazione"), [] { ApriIstruzioni(); });
+    const QString novita = m_impostazioni.installazione(QString::fromLatin1(ImpostazionePaginaUltimeNovita)).trimmed();
+    const QString faq = m_impostazioni.installazione(QString::fromLatin1(ImpostazionePaginaFAQ)).trimmed();
+    a.ImpostaGestore(QStringLiteral("btnUltimeNovita"), [novita] { ApriPaginaWeb(novita); });
+    a.ImpostaGestore(QStringLiteral("btnFAQ"), [faq] { ApriPaginaWeb(faq); });
+    // the maker's pages are settings of the installation: without one, no entry
+    a.azione(QStringLiteral("btnUltimeNovita"))->setVisible(!novita.isEmpty());
+    a.azione(QStringLiteral("btnFAQ"))->setVisible(!faq.isEmpty());
+}
+
+void TMainForm::FormCreate()
+{
+    if (m_creato)
+        return;
+    m_creato = true;
+    EseguiGestore([this] { m_avvio->FormCreate(m_impostazioni); });
+}
+
+void TMainForm::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    FormCreate();
+    if (!m_avvio->mostrato())
+        EseguiGestore([this] { m_avvio->FormShow(); });
+}
+
+void TMainForm::closeEvent(QCloseEvent* e)
+{
+    EseguiGestore([this] { m_avvio->FormClose(); });
+    QMainWindow::closeEvent(e);
+}
+
+bool TMainForm::event(QEvent* e)
+{
+    if (e->type() == QEvent::StatusTip) {
+        ShowHint(static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
+QLabel* TMainForm::pannelloStato(int n) const
+{
+    return n >= 0 && n < m_pannelli.size() ? m_pannelli[n] : nullptr;
+}
+
+PaginaPrincipale* TMainForm::pagina(Pagina p) const
+{
+    for (int i = 0; i < m_pagine->count(); ++i)
+        if (auto* pg = qobject_cast<PaginaPrincipale*>(m_pagine->widget(i)); pg && pg->pagina() == p)
+            return pg;
+    return nullptr;
+}
+
+Pagina TMainForm::paginaCorrente() const
+{
+    auto* pg = qobject_cast<PaginaPrincipale*>(m_pagine->currentWidget());
+    return pg ? pg->pagina() : Pagina::Soggetti;
+}
+
+SchedaDichiarazione TMainForm::schedaDichiarazione() const
+{
+    return m_dichiarazioni->scheda();
+}
+
+void TMainForm::mostraPagina(Pagina p)
+{
+    if (PaginaPrincipale* pg = pagina(p))
+        m_pagine->setCurrentWidget(pg);
+}
+
+// ---- Navigation ----
+
+void TMainForm::dxNavBar1LinkClick(Pagina p)
+{
+    EseguiGestore([&] { collegamento(p); });
+    EseguiGestore([this] { UpdateItems(); });
+}
+
+void TMainForm::collegamento(Pagina p)
+{
+    const bool prima = m_inCollegamento;
+    m_inCollegamento = true;
+    struct Ripristino {
+        bool& flag;
+        bool valore;
+        ~Ripristino() { flag = valore; }
+    } ripristino{m_inCollegamento, prima};
+
+    switch (p) {
+    case Pagina::Soggetti: {
+        AggiornamentoLayout layout(m_soggetti);
+        m_soggetti->gruppoDettaglio()->setVisible(m_dati.DBISAMTableSOGGETTI.active() && !m_dati.DBISAMTableSOGGETTI.isEmpty());
+        mostraPagina(p);
+        SelezionaRigaFocalizzata(m_soggetti->cxGridSOGGETTI());
+        break;
+    }
+    case Pagina::Immobili: {
+        AggiornamentoLayout layout(m_immobili);
+        m_immobili->gruppoDettaglio()->setVisible(m_dati.DBISAMTableIMMOBILI.active() && !m_dati.DBISAMTableIMMOBILI.isEmpty());
+        mostraPagina(p);
+        SelezionaRigaFocalizzata(m_immobili->cxGridDATICATASTALI());
+        break;
+    }
+    case Pagina::RiepilogoImmobile:
+    case Pagina::RiepilogoComune:
+    case Pagina::Ravvedimento:
+    case Pagina::F24: {
+        Clessidra clessidra;
+        PaginaPrincipale* pg = pagina(p);
+        AggiornamentoLayout layout(pg);
+        CalcolaPerCollegamento(m_dati, p);
+        if (p == Pagina::RiepilogoImmobile)
+            m_riepilogoImmobile->legaSorgente();
+        mostraPagina(p);
+        SelezionaRigaFocalizzata(pg->grigliaPrincipale());
+        break;
+    }
+    case Pagina::Dichiarazioni: {
+        AggiornamentoLayout layout(m_dichiarazioni);
+        const bool dichiarazione = m_dati.DBISAMTableDICHIARAZIONI.active() && !m_dati.DBISAMTableDICHIARAZIONI.isEmpty();
+        // without a declaration the list takes the whole page
+        m_dichiarazioni->gruppoDettaglio()->setVisible(dichiarazione);
+        mostraPagina(p);
+        SelezionaRigaFocalizzata(m_dichiarazioni->cxGridDICHIARAZIONI());
+        break;
+    }
+    case Pagina::RegistroDocumenti:
+        mostraPagina(p);
+        break;
+    }
+    m_navBar->selezionaCollegamento(p);
+}
+
+void TMainForm::cxPageControlMAINChange()
+{
+    EseguiGestore([this] { ScorrimentoSoggetti(!m_inCollegamento); });
+}
+
+void TMainForm::DBISAMTableSOGGETTIAfterScroll()
+{
+    ScorrimentoSoggetti(!m_inCollegamento);
+}
+
+void TMainForm::ScorrimentoSoggetti(bool ricalcola)
+{
+    db::Table& soggetti = m_dati.DBISAMTableSOGGETTI;
+    if (!soggetti.active())
+        return;
+    {
+        AggiornamentoLayout layout(m_pagine);
+        const bool societa = !soggetti.isEmpty() && soggetti.fieldByName("NATURA").asString() == QLatin1String("PERSONA GIURIDICA");
+        m_soggetti->cxPageControlDETTAGLIOSOGGETTO()->setCurrentIndex(societa ? 1 : 0);
+        ImpostaIntervalliSoggetto(m_dati);
+        const QString nome = NomeSoggetto(soggetti);
+        for (int i = 0; i < m_pagine->count(); ++i)
+            if (auto* pg = qobject_cast<PaginaPrincipale*>(m_pagine->widget(i)); pg && pg->casellaSoggetto())
+                pg->casellaSoggetto()->setText(nome);
+    }
+    if (ricalcola && RicalcolaAlloScorrimento(paginaCorrente()))
+        dxNavBar1LinkClick(paginaCorrente());
+}
+
+void TMainForm::DBISAMTableDICHIARAZIONIAfterScroll()
+{
+    ImpostaIntervalliDichiarazione(m_dati);
+}
+
+void TMainForm::DBISAMTableAfterPost(db::Table& t)
+{
+    const auto corrente = [](db::Table& x) { return x.active() && !x.isEmpty(); };
+    if (&t == &m_dati.DBISAMTableIMMOBILI) {
+        m_immobili->gruppoDettaglio()->setVisible(corrente(t));
+    } else if (&t == &m_dati.DBISAMTableSOGGETTI) {
+        m_soggetti->gruppoDettaglio()->setVisible(corrente(t));
+        m_navBar->setEnabled(corrente(t));
+    } else if (&t == &m_dati.DBISAMTableDICHIARAZIONI) {
+        m_dichiarazioni->gruppoDettaglio()->setVisible(corrente(t));
+    }
+}
+
+void TMainForm::cxGridSOGGETTIDBTableView1DblClick()
+{
+    EseguiGestore([this] {
+        if (m_dati.DBISAMTableSOGGETTI.active() && !m_dati.DBISAMTableSOGGETTI.isEmpty())
+            dxNavBar1LinkClick(Pagina::Immobili);
+    });
+}
+
+void TMainForm::cxButtonRICERCA1Click()
+{
+    EseguiGestore([this] {
+        if (!EseguiSelectSoggetti)
+            return;
+        const qint64 id = EseguiSelectSoggetti();
+        if (id > 0)
+            m_dati.DBISAMTableSOGGETTI.locate(QStringLiteral("IDUNICO"), id);
+    });
+}
+
+// ---- Quick search ----
+
+void TMainForm::cxTextEditRICERCAVELOCEPropertiesChange()
+{
+    const QString testo = m_soggetti->cxTextEditRICERCAVELOCE()->text();
+    EseguiGestore([&] {
+        struct Seleziona {
+            Griglia* g;
+            ~Seleziona() { SelezionaRigaFocalizzata(g); }
+        } seleziona{m_soggetti->cxGridSOGGETTI()};
+        if (m_dati.DBISAMTableSOGGETTI.active())
+            RicercaVeloce(m_dati.DBISAMTableSOGGETTI, testo);
+    });
+}
+
+bool TMainForm::cxGridSOGGETTIDBTableView1KeyPress(QKeyEvent* e)
+{
+    char16_t codice = 0;
+    if (e->key() == Qt::Key_Backspace)
+        codice = 8;
+    else if (!e->text().isEmpty() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        codice = e->text().at(0).unicode();
+    if (codice == 0 || (codice < 32 && codice != 8))
+        return false;
+    QLineEdit* ricerca = m_soggetti->cxTextEditRICERCAVELOCE();
+    QString testo = ricerca->text();
+    if (TastoRicercaVeloce(testo, codice) == EsitoTastoRicerca::TestoCambiato && testo != ricerca->text())
+        ricerca->setText(testo);
+    return true;
+}
+
+// ---- Buttons, hints, popup ----
+
+void TMainForm::UpdateItems()
+{
+    if (!m_azioni)
+        return;
+    RegistroAzioni& a = *m_azioni;
+    const bool testo = EditoreDiTesto(QApplication::focusWidget()) != nullptr;
+    a[QStringLiteral("ActionTaglia")]->setEnabled(testo);
+    a[QStringLiteral("ActionCopia")]->setEnabled(true);
+    a[QStringLiteral("ActionIncolla")]->setEnabled(true);
+    const Pagina p = paginaCorrente();
+    const bool modifica = PulsantiModificaAbilitati(p);
+    for (const char* nome : {"ActionAppendi", "ActionInserisci", "ActionElimina", "ActionDuplica", "ActionSpostaSu", "ActionSpostaGiu"})
+        a[QString::fromLatin1(nome)]->setEnabled(modifica);
+    if (!modifica)
+        return;
+    const QMap<QString, bool> visibili = VisibilitaAzioni(p, schedaDichiarazione());
+    for (auto it = visibili.begin(); it != visibili.end(); ++it)
+        if (QAction* azione = a.azione(it.key()))
+            azione->setVisible(it.value());
+}
+
+void TMainForm::PopupMenuOPERAZIONIPopup()
+{
+    const Pagina p = paginaCorrente();
+    const auto attiva = [this](VistaGriglia v) {
+        switch (v) {
+        case VistaGriglia::Dichiarazioni: return GrigliaAttiva(m_dichiarazioni->cxGridDICHIARAZIONI()->objectName());
+        case VistaGriglia::Contitolari: return GrigliaAttiva(m_dichiarazioni->cxGridCONTITOLARI()->objectName());
+        case VistaGriglia::QuadroImmobili: return GrigliaAttiva(m_dichiarazioni->cxGridQUADROIMMOBILI()->objectName());
+        }
+        return false;
+    };
+    const bool immobile = m_dati.DBISAMTableIMMOBILI.active() && !m_dati.DBISAMTableIMMOBILI.isEmpty();
+    const QMap<QString, StatoVoce> stato = StatoPopupOperazioni(p, schedaDichiarazione(), attiva, immobile);
+    for (QAction* voce : m_popup->actions()) {
+        if (voce->isSeparator() || !stato.contains(voce->objectName()))
+            continue;
+        const StatoVoce s = stato.value(voce->objectName());
+        voce->setVisible(s.visibile);
+        const QAction* azione = m_azioni->azione(voce->objectName());
+        voce->setEnabled(s.abilitata && (!azione || azione->isEnabled()));
+    }
+}
+
+void TMainForm::ShowHint(const QString& hint)
+{
+    if (HintComandoCampo(hint))
+        return;
+    m_pannelli[0]->setText(hint);
+}
+
+void TMainForm::ActionTagliaExecute(const QString& azione)
+{
+    QWidget* w = EditoreDiTesto(QApplication::focusWidget());
+    if (!w)
+        return;
+    const auto fai = [&](auto* e) {
+        if (azione == QLatin1String("ActionTaglia"))
+            e->cut();
+        else if (azione == QLatin1String("ActionCopia"))
+            e->copy();
+        else
+            e->paste();
+    };
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        fai(e);
+    else if (auto* t = qobject_cast<QTextEdit*>(w))
+        fai(t);
+    else if (auto* pt = qobject_cast<QPlainTextEdit*>(w))
+        fai(pt);
+}
+
+// ---- What the start-up asks of the window ----
+
+void TMainForm::ApplicaStile()
+{
+    m_navBar->impostaStile(UseSkin);
+    for (int i = 0; i < m_pagine->count(); ++i)
+        if (auto* pg = qobject_cast<PaginaPrincipale*>(m_pagine->widget(i)))
+            pg->impostaMargini(UseSkin);
+    for (QToolBar* t : findChildren<QToolBar*>())
+        t->setStyleSheet(UseSkin ? QString() : QStringLiteral("QToolBar { border: none; }"));
+}
+
+void TMainForm::ApplicaRegistroDocumenti()
+{
+    m_regdoc->impostaRegistroAttivo(RegDocumenti);
+}
+
+void TMainForm::ImpostaTitolo(const QString& titolo)
+{
+    setWindowTitle(titolo);
+}
+
+void TMainForm::ImpostaVersione(const QString& testo)
+{
+    m_pannelli[1]->setText(testo);
+}
+
+void TMainForm::NascondiSplash()
+{
+    if (m_splash && m_splash->isVisible()) {
+        m_splash->nascondi();
+        m_splashChiusoOra = true;
+    }
+}
+
+void TMainForm::CursoreAttesa()
+{
+    if (!m_attesa) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_attesa = true;
+    }
+}
+
+void TMainForm::CursoreNormale()
+{
+    if (m_attesa) {
+        QApplication::restoreOverrideCursor();
+        m_attesa = false;
+    }
+}
+
+void TMainForm::Termina()
+{
+    emit terminazioneRichiesta();
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TMainForm::PaginePredefinite()
+{
+    m_pagine->setCurrentIndex(0);
+    m_soggetti->cxPageControlDETTAGLIOSOGGETTO()->setCurrentIndex(0);
+    m_dichiarazioni->cxPageControlDETTAGLIODICHIARAZIONE()->setCurrentIndex(0);
+}
+
+void TMainForm::SelezionaRigaSoggetti()
+{
+    SelezionaRigaFocalizzata(m_soggetti->cxGridSOGGETTI());
+}
+
+void TMainForm::PrimoCollegamento()
+{
+    dxNavBar1LinkClick(Pagina::Soggetti);
+}
+
+} // namespace vx

@@ -1,0 +1,145 @@
+#pragma once
+#include "core/Avvio.h"
+#include "core/DatiMainForm.h"
+#include "core/Navigazione.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <functional>
+#include <memory>
+
+class QMenu;
+
+namespace vx {
+
+class BarraNavigazione;
+class Griglia;
+class PaginaDichiarazioni;
+class PaginaImmobili;
+class PaginaPrincipale;
+class PaginaRegistroDocumenti;
+class PaginaRiepilogoComune;
+class PaginaRiepilogoImmobile;
+class PaginaSoggetti;
+class PaginaContenitore;
+class RegistroAzioni;
+class Splash;
+
+// The main window: navigation bar, menus and toolbar, the pages and the status bar. The
+// start-up and shutdown steps are those of Avvio; the window supplies what they ask of
+// the screen. Handlers are virtual so that later parts of the program can extend them;
+// every handler catches its own errors (EseguiGestore).
+class TMainForm : public QMainWindow, public InterfacciaFinestraAvvio {
+    Q_OBJECT
+public:
+    struct Opzioni {
+        bool splash = true; // show the splash picture
+    };
+    explicit TMainForm(const Impostazioni& impostazioni, QWidget* parent = nullptr);
+    TMainForm(const Impostazioni& impostazioni, Opzioni opzioni, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // The creation steps; run once, by the creator or at the latest by the first show.
+    void FormCreate();
+
+    DatiMainForm& dati() { return m_dati; }
+    Avvio& avvio() { return *m_avvio; }
+    RegistroAzioni& azioni() { return *m_azioni; }
+
+    // ---- Widgets ----
+    BarraNavigazione* dxNavBar1() const { return m_navBar; }
+    QStackedWidget* cxPageControlMAIN() const { return m_pagine; }
+    PaginaPrincipale* pagina(Pagina p) const;
+    PaginaSoggetti* cxTabSheetSOGGETTI() const { return m_soggetti; }
+    PaginaImmobili* cxTabSheetIMMOBILI() const { return m_immobili; }
+    PaginaRiepilogoImmobile* cxTabSheetRIEPILOGOIMMOBILE() const { return m_riepilogoImmobile; }
+    PaginaRiepilogoComune* cxTabSheetRIEPILOGOCOMUNE() const { return m_riepilogoComune; }
+    PaginaContenitore* cxTabSheetRAVVOPE() const { return m_ravvope; }
+    PaginaContenitore* cxTabSheetF24() const { return m_f24; }
+    PaginaDichiarazioni* cxTabSheetDICHIARAZIONI() const { return m_dichiarazioni; }
+    PaginaRegistroDocumenti* cxTabSheetREGDOC() const { return m_regdoc; }
+    QMenu* PopupMenuOPERAZIONI() const { return m_popup; }
+    QLabel* pannelloStato(int n) const;
+    QProgressBar* cxProgressBar1() const { return m_barra; }
+
+    Pagina paginaCorrente() const;
+    SchedaDichiarazione schedaDichiarazione() const;
+
+    // ---- Handlers ----
+    virtual void dxNavBar1LinkClick(Pagina pagina);
+    virtual void UpdateItems();
+    virtual void PopupMenuOPERAZIONIPopup();
+    // The application's hint: written to status panel 0 unless it is a field command.
+    virtual void ShowHint(const QString& hint);
+    virtual void cxTextEditRICERCAVELOCEPropertiesChange();
+    virtual bool cxGridSOGGETTIDBTableView1KeyPress(QKeyEvent* e);
+    virtual void cxGridSOGGETTIDBTableView1DblClick();
+    virtual void cxPageControlMAINChange();
+    virtual void cxButtonRICERCA1Click();
+    virtual void ActionTagliaExecute(const QString& azione);
+    // Taxpayer picker (single choice, identity as result) until its dialog is there.
+    std::function<qint64()> EseguiSelectSoggetti;
+
+    // ---- InterfacciaFinestraAvvio ----
+    void ApplicaStile() override;
+    void ApplicaRegistroDocumenti() override;
+    void ImpostaTitolo(const QString& titolo) override;
+    void ImpostaVersione(const QString& testo) override;
+    void NascondiSplash() override;
+    void CursoreAttesa() override;
+    void CursoreNormale() override;
+    void Termina() override;
+    void PaginePredefinite() override;
+    void SelezionaRigaSoggetti() override;
+    void PrimoCollegamento() override;
+    void DBISAMTableAfterPost(db::Table& tabella) override;
+    void DBISAMTableSOGGETTIAfterScroll() override;
+    void DBISAMTableDICHIARAZIONIAfterScroll() override;
+
+    // The taxpayer scroll; `ricalcola` off while a link is being shown (the link computes).
+    void ScorrimentoSoggetti(bool ricalcola);
+
+signals:
+    // The application was asked to end once control is back in the event loop.
+    void terminazioneRichiesta();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
+
+private:
+    void costruisci(const Opzioni& opzioni);
+    void collegamento(Pagina pagina);
+    void mostraPagina(Pagina pagina);
+    void gestoriPredefiniti();
+    void apriGriglia(Griglia* g);
+
+    DatiMainForm m_dati;
+    std::unique_ptr<Avvio> m_avvio;
+    Impostazioni m_impostazioni;
+    RegistroAzioni* m_azioni = nullptr;
+    BarraNavigazione* m_navBar = nullptr;
+    QStackedWidget* m_pagine = nullptr;
+    PaginaSoggetti* m_soggetti = nullptr;
+    PaginaImmobili* m_immobili = nullptr;
+    PaginaRiepilogoImmobile* m_riepilogoImmobile = nullptr;
+    PaginaRiepilogoComune* m_riepilogoComune = nullptr;
+    PaginaContenitore* m_ravvope = nullptr;
+    PaginaContenitore* m_f24 = nullptr;
+    PaginaDichiarazioni* m_dichiarazioni = nullptr;
+    PaginaRegistroDocumenti* m_regdoc = nullptr;
+    QMenu* m_popup = nullptr;
+    QList<QLabel*> m_pannelli;
+    QProgressBar* m_barra = nullptr;
+    QPointer<Splash> m_splash;
+    bool m_splashChiusoOra = false;
+    bool m_creato = false;
+    bool m_inCollegamento = false;
+    bool m_attesa = false;
+};
+
+} // namespace vx

@@ -1,0 +1,362 @@
+#include "Composizione.h"
+
+#include "core/Avvio.h"
+#include "core/Calcolo.h"
+#include "core/Documenti.h"
+#include "core/Globali.h"
+#include "core/Tabelle.h"
+#include "core/ui/Azioni.h"
+#include "core/ui/BarraNavigazione.h"
+#include "core/ui/Griglia.h"
+#include "core/ui/MainForm.h"
+#include "core/ui/PaginaDichiarazioni.h"
+#include "core/ui/PaginaRegistroDocumenti.h"
+#include "core/ui/PaginaSoggetti.h"
+#include "entry/CodiceFiscale.h"
+#include "platform/Errors.h"
+#include "support/Installazione.h"
+#include "support/MessaggiScriptati.h"
+#include "tax/Riepilogo.h"
+#include "tax/ui/PaginaRavvedimento.h"
+#include "core/ui/PagineCalcolo.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QStatusTipEvent>
+#include <gtest/gtest.h>
+
+using namespace vx;
+
+namespace {
+
+struct ApriRegistrato : InterfacciaApriDocumento {
+    QStringList aperti;
+    int apri(const QString& p) override
+    {
+        aperti << p;
+        return 42;
+    }
+};
+
+class MainFormTest : public ::testing::Test {
+protected:
+    MainFormTest() : calcoloImpostato(calcolo), apriImpostato(apri)
+    {
+        cartella = QDir::currentPath();
+        Estensioni().CreaTabelleRiepilogo = [](db::Table& r, db::Table& d) { CreaTabelleRiepilogo(r, d); };
+        impostazioni = Impostazioni::CaricaDaTesto(Impostazioni::Componi(
+            {{Impostazioni::ChiaveProdotto,
+              {{"BinPath", inst.bin}, {"TempPath", inst.temp}, {"TestiPath", inst.testi}, {"DataPath", inst.dati}, {"SystemPath", inst.sistema}}},
+             {Impostazioni::SezioneInstallazione,
+              {{ImpostazionePasswordDatabase, test::InstallazioneProva::Password}, {"PaginaFAQ", "https://www.corvane.example/faq"}}}}));
+    }
+    ~MainFormTest() override
+    {
+        finestra.reset();
+        Estensioni() = {};
+        QDir::setCurrent(cartella);
+    }
+
+    TMainForm& avvia()
+    {
+        TMainForm::Opzioni opzioni;
+        opzioni.splash = false;
+        finestra = std::make_unique<TMainForm>(impostazioni, opzioni);
+        finestra->FormCreate();
+        finestra->show();
+        QApplication::processEvents();
+        return *finestra;
+    }
+
+    qint64 soggetto(const QString& cognome, const QString& nome = {}, int immobili = 0)
+    {
+        db::Table& s = finestra->dati().DBISAMTableSOGGETTI;
+        s.append();
+        s["COGNOME-RAGSOC"] = cognome;
+        s["NOME"] = nome;
+        s.post();
+        const qint64 id = s.lastAutoInc();
+        db::Table imm;
+        ApriTabella(imm, DataPath, QString(), "IMMOBILI");
+        for (int i = 0; i < immobili; ++i) {
+            imm.append();
+            imm["IDSOGGETTO"] = id;
+            imm["ORDINE"] = i + 1;
+            imm["COMUNE"] = "ROMA";
+            imm.post();
+        }
+        return id;
+    }
+
+    void premi(QWidget* w, int tasto, const QString& testo = {})
+    {
+        QKeyEvent e(QEvent::KeyPress, tasto, Qt::NoModifier, testo);
+        QCoreApplication::sendEvent(w, &e);
+    }
+
+    test::InstallazioneProva inst;
+    test::ConMessaggiScriptati box;
+    CalcoloContato calcolo;
+    CalcoloImpostato calcoloImpostato;
+    ApriRegistrato apri;
+    ApriDocumentoImpostato apriImpostato;
+    Impostazioni impostazioni;
+    std::unique_ptr<TMainForm> finestra;
+    QString cartella;
+};
+
+TEST_F(MainFormTest, StartsWithTheTaxpayersPage)
+{
+    TMainForm& w = avvia();
+    EXPECT_EQ(w.windowTitle(), "Vantix IMU 2021");
+    EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(w.paginaCorrente(), Pagina::Soggetti);
+    EXPECT_EQ(w.dxNavBar1()->currentItem(), w.dxNavBar1()->voce(Pagina::Soggetti));
+    EXPECT_EQ(w.pannelloStato(1)->text(), "v. 10.01a");
+    EXPECT_TRUE(w.dati().DBISAMTableDOCUMENTI.active());
+    EXPECT_TRUE(w.dati().DBISAMTableRIEPILOGO.active());
+    EXPECT_EQ(&MainForm(), &w.dati());
+    // register off: the notice instead of the grid
+    EXPECT_FALSE(w.cxTabSheetREGDOC()->avvisoRegistroDisattivato()->isHidden());
+    EXPECT_TRUE(w.cxTabSheetREGDOC()->cxGridREGISTRODOCUMENTI()->isHidden());
+    // the maker's page without address has no entry
+    EXPECT_FALSE(w.azioni()["btnUltimeNovita"]->isVisible());
+    EXPECT_TRUE(w.azioni()["btnFAQ"]->isVisible());
+    EXPECT_TRUE(box.messaggi().isEmpty());
+}
+
+TEST_F(MainFormTest, RegisterOnShowsTheGrid)
+{
+    RegDocumenti = true;
+    {
+        db::Table t;
+        ApriTabella(t, SystemPath, QString(), "IMPOSTAZIONI");
+        t.append();
+        t["REGDOCUMENTI"] = true;
+        t.post();
+    }
+    TMainForm& w = avvia();
+    EXPECT_TRUE(w.cxTabSheetREGDOC()->avvisoRegistroDisattivato()->isHidden());
+    EXPECT_FALSE(w.cxTabSheetREGDOC()->cxGridREGISTRODOCUMENTI()->isHidden());
+}
+
+// The computation passes each link runs, clicked from the taxpayers' page.
+TEST_F(MainFormTest, LinksRunTheirComputationPasses)
+{
+    TMainForm& w = avvia();
+    soggetto("ROSSI", "MARIO", 2);
+    const std::pair<Pagina, QList<bool>> casi[] = {
+        {Pagina::Soggetti, {}},
+        {Pagina::Immobili, {}},
+        {Pagina::RiepilogoImmobile, {false}},
+        {Pagina::RiepilogoComune, {true, false}},
+        {Pagina::Ravvedimento, {true, false}},
+        {Pagina::F24, {true, false}},
+        {Pagina::Dichiarazioni, {}},
+        {Pagina::RegistroDocumenti, {}},
+    };
+    for (const auto& [pagina, passate] : casi) {
+        SCOPED_TRACE(CollegamentoDellaPagina(pagina).titolo.toStdString());
+        w.dxNavBar1LinkClick(Pagina::Soggetti);
+        calcolo.passate.clear();
+        w.dxNavBar1LinkClick(pagina);
+        EXPECT_EQ(calcolo.passate, passate);
+        EXPECT_EQ(w.paginaCorrente(), pagina);
+        EXPECT_EQ(w.dxNavBar1()->currentItem(), w.dxNavBar1()->voce(pagina));
+    }
+    EXPECT_TRUE(box.messaggi().isEmpty());
+}
+
+TEST_F(MainFormTest, AnotherTaxpayerRecomputesTheShownSummary)
+{
+    TMainForm& w = avvia();
+    soggetto("ROSSI", "MARIO", 1);
+    soggetto("BIANCHI", "ANNA", 3);
+    w.dxNavBar1LinkClick(Pagina::RiepilogoComune);
+    calcolo.passate.clear();
+    w.dati().DBISAMTableSOGGETTI.first();
+    EXPECT_EQ(calcolo.passate, (QList<bool>{true, false}));
+    // the summary per property is not recomputed by a move
+    w.dxNavBar1LinkClick(Pagina::RiepilogoImmobile);
+    calcolo.passate.clear();
+    w.dati().DBISAMTableSOGGETTI.last();
+    EXPECT_TRUE(calcolo.passate.isEmpty());
+}
+
+TEST_F(MainFormTest, ComputationErrorLeavesThePageAsItWas)
+{
+    TMainForm& w = avvia();
+    soggetto("ROSSI", "MARIO", 1);
+    calcolo.durante = [](bool) { throw Errore("Aliquota non trovata"); };
+    w.dxNavBar1LinkClick(Pagina::RiepilogoComune);
+    EXPECT_EQ(w.paginaCorrente(), Pagina::Soggetti);
+    EXPECT_EQ(box.testi(), QStringList{"Aliquota non trovata."});
+    EXPECT_TRUE(w.dati().DBISAMTableIMMOBILI.afterScroll);
+    EXPECT_FALSE(QApplication::overrideCursor());
+}
+
+TEST_F(MainFormTest, TaxpayerMoveRangesTheDetailAndNamesThePages)
+{
+    TMainForm& w = avvia();
+    soggetto("ROSSI", "MARIO", 1);
+    soggetto("BIANCHI", "ANNA", 3);
+    db::Table& s = w.dati().DBISAMTableSOGGETTI;
+    s.first();
+    EXPECT_EQ(w.dati().DBISAMTableIMMOBILI.recordCount(), 1);
+    EXPECT_EQ(w.cxTabSheetIMMOBILI() ? w.pagina(Pagina::Immobili)->casellaSoggetto()->text() : QString(), "ROSSI MARIO");
+    s.last();
+    EXPECT_EQ(w.dati().DBISAMTableIMMOBILI.recordCount(), 3);
+    EXPECT_EQ(w.pagina(Pagina::RegistroDocumenti)->casellaSoggetto()->text(), "BIANCHI ANNA");
+    // a company shows the company detail page
+    s.edit();
+    s["NATURA"] = "PERSONA GIURIDICA";
+    s.post();
+    s.first();
+    s.last();
+    EXPECT_EQ(w.cxTabSheetSOGGETTI()->cxPageControlDETTAGLIOSOGGETTO()->currentIndex(), 1);
+}
+
+TEST_F(MainFormTest, EditingButtonsAndPageActions)
+{
+    TMainForm& w = avvia();
+    soggetto("ROSSI", "MARIO", 1);
+    RegistroAzioni& a = w.azioni();
+    w.dxNavBar1LinkClick(Pagina::RiepilogoComune);
+    for (const char* n : {"ActionAppendi", "ActionInserisci", "ActionElimina", "ActionDuplica", "ActionSpostaSu", "ActionSpostaGiu"})
+        EXPECT_FALSE(a[n]->isEnabled()) << n;
+    w.dxNavBar1LinkClick(Pagina::Soggetti);
+    EXPECT_TRUE(a["ActionAppendi"]->isEnabled());
+    EXPECT_TRUE(a["ActionGruppoMultiplo"]->isVisible());
+    EXPECT_FALSE(a["ActionPrelevaImmobili"]->isVisible());
+    w.dxNavBar1LinkClick(Pagina::Immobili);
+    EXPECT_FALSE(a["ActionGruppoMultiplo"]->isVisible());
+    EXPECT_TRUE(a["ActionPrelevaImmobili"]->isVisible());
+}
+
+TEST_F(MainFormTest, PopupOnTheRegisterPageOffersDeleteAndModify)
+{
+    TMainForm& w = avvia();
+    w.dxNavBar1LinkClick(Pagina::RegistroDocumenti);
+    w.PopupMenuOPERAZIONIPopup();
+    QStringList visibili;
+    for (QAction* v : w.PopupMenuOPERAZIONI()->actions())
+        if (!v->isSeparator() && v->isVisible())
+            visibili << v->objectName();
+    EXPECT_EQ(visibili, (QStringList{"ActionElimina", "ActionModifica"}));
+    // the menu bar's actions are not touched by the popup
+    EXPECT_TRUE(w.azioni()["ActionAppendi"]->isVisible());
+}
+
+TEST_F(MainFormTest, KeysTypedInTheTaxpayersGridSearch)
+{
+    TMainForm& w = avvia();
+    for (const char* c : {"BIANCHI", "ROSSI", "rossini", "ROSA"})
+        soggetto(c);
+    Griglia* g = w.cxTabSheetSOGGETTI()->cxGridSOGGETTI();
+    QLineEdit* ricerca = w.cxTabSheetSOGGETTI()->cxTextEditRICERCAVELOCE();
+    db::Table& s = w.dati().DBISAMTableSOGGETTI;
+    for (const char* c : {"r", "o", "s", "s", "i", "n"})
+        premi(g, Qt::Key_A, QString::fromLatin1(c));
+    EXPECT_EQ(ricerca->text(), "rossin");
+    EXPECT_EQ(s["COGNOME-RAGSOC"].asString(), "rossini");
+    EXPECT_EQ(g->righeSelezionate(), QList<int>{2});
+    for (int i = 0; i < 3; ++i)
+        premi(g, Qt::Key_Backspace, "\b");
+    EXPECT_EQ(ricerca->text(), "ros");
+    EXPECT_EQ(s["COGNOME-RAGSOC"].asString(), "ROSSI");
+    for (int i = 0; i < 5; ++i)
+        premi(g, Qt::Key_Backspace, "\b");
+    EXPECT_EQ(ricerca->text(), "");
+    EXPECT_EQ(s["COGNOME-RAGSOC"].asString(), "BIANCHI");
+    // wildcards are plain characters
+    ricerca->setText("R%");
+    EXPECT_EQ(s["COGNOME-RAGSOC"].asString(), "BIANCHI");
+}
+
+TEST_F(MainFormTest, HintsGoToTheStatusBarUnlessTheyAreFieldCommands)
+{
+    TMainForm& w = avvia();
+    QStatusTipEvent normale("VERIFICAPIVA;PIVA");
+    QCoreApplication::sendEvent(&w, &normale);
+    EXPECT_EQ(w.pannelloStato(0)->text(), "VERIFICAPIVA;PIVA");
+    QStatusTipEvent comando("TROVACAP;LDIRES;CAPDIRES");
+    QCoreApplication::sendEvent(&w, &comando);
+    EXPECT_EQ(w.pannelloStato(0)->text(), "VERIFICAPIVA;PIVA");
+}
+
+TEST_F(MainFormTest, HelpManualAndHandlerErrors)
+{
+    TMainForm& w = avvia();
+    w.azioni().esegui("btnManuale");
+    w.azioni().esegui("brnIstruzioniDichiarazione");
+    EXPECT_EQ(apri.aperti, (QStringList{inst.bin + "/help.chm", inst.bin + "/istruzioni.pdf"}));
+    w.azioni().ImpostaGestore("btnAbout", [] { throw ErroreDatabase("Tabella INTESTAZIONE non trovata"); });
+    EXPECT_NO_THROW(w.azioni()["btnAbout"]->trigger());
+    EXPECT_EQ(box.testi(), QStringList{"Tabella INTESTAZIONE non trovata."});
+    // entries whose work is not there yet do nothing
+    EXPECT_FALSE(w.azioni().esegui("btnImpostazioni"));
+}
+
+TEST_F(MainFormTest, OwnActionShortcutsWinOverTheEditors)
+{
+    TMainForm& w = avvia();
+    QLineEdit* ricerca = w.cxTabSheetSOGGETTI()->cxTextEditRICERCAVELOCE();
+    const auto accettato = [&](QKeyCombination k) {
+        QKeyEvent e(QEvent::ShortcutOverride, k.key(), k.keyboardModifiers());
+        e.ignore();
+        QCoreApplication::sendEvent(ricerca, &e);
+        return e.isAccepted();
+    };
+    // Shift+Ins: the editor's paste until Inserisci has its work
+    EXPECT_TRUE(accettato(Qt::SHIFT | Qt::Key_Insert));
+    w.azioni().ImpostaGestore("ActionInserisci", [] {});
+    EXPECT_FALSE(accettato(Qt::SHIFT | Qt::Key_Insert));
+    EXPECT_FALSE(accettato(Qt::CTRL | Qt::Key_C));
+    // a key that is no shortcut of ours stays with the editor
+    EXPECT_TRUE(accettato(Qt::CTRL | Qt::Key_Z));
+}
+
+TEST_F(MainFormTest, ClosingPostsPendingEdits)
+{
+    avvia();
+    db::Table& s = finestra->dati().DBISAMTableSOGGETTI;
+    s.append();
+    s["COGNOME-RAGSOC"] = "VERDI";
+    finestra->close();
+    finestra.reset();
+    db::Table t;
+    ApriTabella(t, DataPath, QString(), "SOGGETTI");
+    ASSERT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t["COGNOME-RAGSOC"].asString(), "VERDI");
+    EXPECT_FALSE(db::Database::forFolder(db::Database::Memory)->tableExists("RIEPILOGO"));
+    EXPECT_FALSE(MainFormDisponibile());
+}
+
+TEST_F(MainFormTest, LatePaymentPageGoesIntoItsPage)
+{
+    TMainForm& w = avvia();
+    ComponiMainForm(w);
+    EXPECT_NE(w.cxTabSheetRAVVOPE()->area()->findChild<TPaginaRavvedimentoOperoso*>(), nullptr);
+    EXPECT_TRUE(box.messaggi().isEmpty());
+}
+
+TEST(Composizione, FiscalCodeCommandUsesTheFiscalCodeComponent)
+{
+    test::InstallazioneProva inst;
+    db::Table comuni;
+    ApriTabella(comuni, SystemPath, QString(), "COMUNI");
+    comuni.append();
+    comuni["COMUNE"] = "ROMA";
+    comuni["CODICE"] = "H501";
+    comuni["PROVINCIA"] = "RM";
+    comuni.post();
+    DatiCodiceFiscale d{"ROSSI", "MARIO", "ROMA", "MASCHILE", "05/03/1970"};
+    const QString codice = CalcolaCodiceFiscaleComponente(d, comuni);
+    ASSERT_EQ(codice.size(), 16);
+    EXPECT_TRUE(codice.startsWith("RSSMRA70C05H501"));
+    EXPECT_EQ(codice.back(), TCodiceFiscale::CarattereDiControllo(codice.left(15)));
+    comuni.close();
+}
+
+} // namespace
