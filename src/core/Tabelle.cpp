@@ -34,7 +34,6 @@ void ApriTabella(db::Table& tabella, const QString& cartella, const QString& ind
     for (int i = 0; i < tabella.fieldCount(); ++i)
         if (tabella.field(i).type() == db::FieldType::Decimal)
             tabella.setOnGetText(tabella.field(i).name(), &GetTextDecimale);
-    tabella.refresh();
 }
 
 QString GetTextDecimale(const db::Field& campo, bool display)

@@ -1,5 +1,6 @@
 #include "platform/Arrotonda.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -8,7 +9,14 @@ namespace vx {
 double ArrotondaDecimali(double valore, int nDecimali)
 {
     using ext = long double;
-    const ext scala = std::pow(ext(10), ext(nDecimali));
+    static const auto potenze = [] {
+        std::array<ext, 19> p{};
+        p[0] = 1;
+        for (size_t i = 1; i < p.size(); ++i)
+            p[i] = p[i - 1] * 10;
+        return p;
+    }();
+    const ext scala = (nDecimali >= 0 && nDecimali < int(potenze.size())) ? potenze[size_t(nDecimali)] : std::pow(ext(10), ext(nDecimali));
     const double s = static_cast<double>(scala * ext(valore));
     const std::int64_t d = std::llrint(ext(s) * ext(10000));
     const ext q = ext(d) / ext(10000);

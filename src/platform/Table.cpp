@@ -196,6 +196,7 @@ void Table::open()
         cols << quoteId(m_def.fields[i].name);
     }
     m_colsSql = cols.join(", ");
+    m_quoted = cols;
     m_selRow = std::make_unique<Statement>(m_db->handle(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(m_colsSql, quoteId(m_def.name)));
     m_db->registerTable(this);
     m_state = TableState::Browse;
@@ -203,10 +204,10 @@ void Table::open()
     m_recLoaded = false;
     m_viewValid = false;
     m_pos = -1;
-    requery();
-    setCurrentIndex(m_rows.empty() ? -1 : 0, false);
+    // The view is read on first use: opening a large table costs nothing until then.
+    m_pos = 0;
     m_bof = true;
-    m_eof = m_rows.empty();
+    m_eof = false;
     if (afterOpen)
         afterOpen(*this);
     fireScroll();
@@ -851,7 +852,7 @@ void Table::post()
         for (int i = 0; i < m_def.fields.size(); ++i) {
             if (m_buf[i].isNull())
                 continue;
-            cols << quoteId(m_def.fields[i].name);
+            cols << m_quoted[i];
             qs << "?";
             vals << toStorage(m_def.fields[i].type, m_buf[i]);
         }
@@ -873,7 +874,7 @@ void Table::post()
         for (int i = 0; i < m_def.fields.size(); ++i) {
             if (!m_changed[size_t(i)])
                 continue;
-            set << quoteId(m_def.fields[i].name) + " = ?";
+            set << m_quoted[i] + " = ?";
             vals << toStorage(m_def.fields[i].type, m_buf[i]);
             cambiaVista = cambiaVista || viewDependsOn(i);
         }
@@ -985,9 +986,8 @@ void Table::cancelRange()
     if (!m_hasRange)
         return;
     m_hasRange = false;
-    m_anchorRow = m_recRow;
-    requery();
-    m_bof = m_eof = m_rows.empty();
+    m_viewValid = false; // read again on first use
+    m_bof = m_eof = false;
     fireScroll();
     notifyReset();
 }

@@ -246,6 +246,7 @@ private:
 
     std::unique_ptr<Statement> m_selRow;
     QString m_colsSql;
+    QStringList m_quoted; // quoted field names, in field order
     Statement& cached(const QString& sql);
     std::unordered_map<std::string, std::unique_ptr<Statement>> m_stmts;
     // Records of a small view, read together with it.
