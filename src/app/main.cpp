@@ -42,7 +42,6 @@ int main(int argc, char** argv)
     }
 
     auto* finestra = new TMainForm(impostazioni);
-    finestra->setAttribute(Qt::WA_DeleteOnClose, false);
     QObject::connect(&istanza, &IstanzaUnica::attivazioneRichiesta, finestra, [finestra] {
         finestra->setWindowState((finestra->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
         finestra->show();
@@ -51,8 +50,8 @@ int main(int argc, char** argv)
         finestra->activateWindow();
     });
     finestra->FormCreate();
-    TProgressBarForm progresso(finestra);
-    ImpostaProgressBar(&progresso);
+    auto* progresso = new TProgressBarForm(finestra);
+    ImpostaProgressBar(progresso);
     finestra->show();
     ComponiMainForm(*finestra);
 

@@ -83,10 +83,16 @@ TMainForm::TMainForm(const Impostazioni& impostazioni, Opzioni opzioni, QWidget*
 
 TMainForm::~TMainForm()
 {
+    disconnect(qApp, nullptr, this, nullptr);
     EseguiGestore([this] { m_avvio->FormDestroy(); });
     Schermo() = {};
     // the grids' models observe the tables: they go before the tables do
-    delete takeCentralWidget();
+    m_azioni = nullptr;
+    disconnect(m_pagine, nullptr, this, nullptr);
+    QWidget* centro = takeCentralWidget();
+    m_pagine = nullptr;
+    m_navBar = nullptr;
+    delete centro;
     if (m_splash)
         delete m_splash.data();
 }
@@ -230,7 +236,14 @@ void TMainForm::FormCreate()
     if (m_creato)
         return;
     m_creato = true;
-    EseguiGestore([this] { m_avvio->FormCreate(m_impostazioni); });
+    EseguiGestore([this] {
+        try {
+            m_avvio->FormCreate(m_impostazioni);
+        } catch (...) {
+            NascondiSplash(); // the error box must not hide behind it
+            throw;
+        }
+    });
 }
 
 void TMainForm::showEvent(QShowEvent* e)
@@ -238,7 +251,14 @@ void TMainForm::showEvent(QShowEvent* e)
     QMainWindow::showEvent(e);
     FormCreate();
     if (!m_avvio->mostrato())
-        EseguiGestore([this] { m_avvio->FormShow(); });
+        EseguiGestore([this] {
+            try {
+                m_avvio->FormShow();
+            } catch (...) {
+                NascondiSplash();
+                throw;
+            }
+        });
 }
 
 void TMainForm::closeEvent(QCloseEvent* e)
@@ -263,6 +283,8 @@ QLabel* TMainForm::pannelloStato(int n) const
 
 PaginaPrincipale* TMainForm::pagina(Pagina p) const
 {
+    if (!m_pagine)
+        return nullptr;
     for (int i = 0; i < m_pagine->count(); ++i)
         if (auto* pg = qobject_cast<PaginaPrincipale*>(m_pagine->widget(i)); pg && pg->pagina() == p)
             return pg;
@@ -271,6 +293,8 @@ PaginaPrincipale* TMainForm::pagina(Pagina p) const
 
 Pagina TMainForm::paginaCorrente() const
 {
+    if (!m_pagine)
+        return Pagina::Soggetti;
     auto* pg = qobject_cast<PaginaPrincipale*>(m_pagine->currentWidget());
     return pg ? pg->pagina() : Pagina::Soggetti;
 }
@@ -362,7 +386,7 @@ void TMainForm::DBISAMTableSOGGETTIAfterScroll()
 void TMainForm::ScorrimentoSoggetti(bool ricalcola)
 {
     db::Table& soggetti = m_dati.DBISAMTableSOGGETTI;
-    if (!soggetti.active())
+    if (!soggetti.active() || !m_pagine)
         return;
     {
         AggiornamentoLayout layout(m_pagine);
