@@ -28,7 +28,6 @@ int main(int argc, char** argv)
     }
 
     QApplication::setApplicationName(QString::fromLatin1(TitoloApplicazione));
-    QApplication::setApplicationDisplayName(QString::fromLatin1(TitoloApplicazione));
     Composizione composizione;
 
     // A missing settings file is a missing product key (reported by the start-up).

@@ -128,6 +128,13 @@ TEST_F(ModelloTabellaTest, GridRowFollowsTheTableAndTheTableFollowsTheGrid)
     EXPECT_EQ(g.righeSelezionate(), (QList<int>{1, 3}));
     g.SelezionaRigaFocalizzata();
     EXPECT_EQ(g.righeSelezionate(), QList<int>{3});
+    // the selection by bookmarks survives a reread of the rows
+    const qint64 rossi = m->segnalibro(0), verdi = m->segnalibro(2);
+    g.selezionaSegnalibri({verdi, rossi, 999});
+    m->ricarica();
+    g.selezionaSegnalibri({verdi, rossi, 999});
+    EXPECT_EQ(g.righeSelezionate(), (QList<int>{0, 2}));
+    EXPECT_EQ(g.segnalibriSelezionati(), (QList<qint64>{rossi, verdi}));
 }
 
 TEST_F(ModelloTabellaTest, WheelMovesOneRecordAndLeavesOnlyItSelected)

@@ -1,5 +1,7 @@
 #include "core/ui/BarraNavigazione.h"
 
+#include "core/ui/FiltroEventi.h"
+
 #include <QHeaderView>
 
 namespace vx {
@@ -17,6 +19,7 @@ BarraNavigazione::BarraNavigazione(QWidget* parent) : QTreeWidget(parent)
     setItemsExpandable(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setFocusPolicy(Qt::NoFocus);
+    setProperty(ProprietaRotellaLibera, true);
     setMinimumWidth(190);
     setMaximumWidth(240);
     for (const GruppoNavigazione& g : GruppiNavigazione()) {

@@ -218,7 +218,8 @@ bool FiltroEventiModulo::rotella(QObject* oggetto, QEvent* evento)
     if (!viewport)
         return false;
     auto* vista = qobject_cast<QAbstractItemView*>(viewport->parentWidget());
-    if (!vista || vista->viewport() != viewport || vista->window()->windowType() == Qt::Popup)
+    if (!vista || vista->viewport() != viewport || vista->window()->windowType() == Qt::Popup
+        || vista->property(ProprietaRotellaLibera).toBool())
         return false;
     const int delta = static_cast<QWheelEvent*>(evento)->angleDelta().y();
     if (delta == 0)

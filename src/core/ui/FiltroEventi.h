@@ -45,6 +45,9 @@ private:
     bool m_installato = false;
 };
 
+// A view with this property set keeps the ordinary wheel scrolling (the navigation bar).
+inline constexpr const char* ProprietaRotellaLibera = "vxRotellaLibera";
+
 // Moves the focus to the control after `w` in its window's tab order.
 void SelezionaProssimoControllo(QWidget* w);
 

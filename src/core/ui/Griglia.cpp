@@ -92,6 +92,27 @@ QList<int> Griglia::righeSelezionate() const
     return righe;
 }
 
+QList<qint64> Griglia::segnalibriSelezionati() const
+{
+    QList<qint64> segni;
+    if (m_modello)
+        for (int r : righeSelezionate())
+            segni << m_modello->segnalibro(r);
+    return segni;
+}
+
+void Griglia::selezionaSegnalibri(const QList<qint64>& segnalibri)
+{
+    QItemSelectionModel* sel = selectionModel();
+    if (!sel || !m_modello)
+        return;
+    QItemSelection selezione;
+    for (qint64 s : segnalibri)
+        if (const int r = m_modello->riga(s); r >= 0)
+            selezione.select(m_modello->index(r, 0), m_modello->index(r, m_modello->columnCount() - 1));
+    sel->select(selezione, QItemSelectionModel::ClearAndSelect);
+}
+
 void Griglia::impostaTestoVuoto(const QString& testo)
 {
     m_testoVuoto = testo;

@@ -26,8 +26,11 @@ public:
 
     // Clears the selection and selects the focused row, when there is one.
     void SelezionaRigaFocalizzata();
-    // Rows of the selection, in grid order.
+    // Rows of the selection, in grid order, and their bookmarks (row ids of the table).
     QList<int> righeSelezionate() const;
+    QList<qint64> segnalibriSelezionati() const;
+    // Selects exactly the rows with these bookmarks (those still shown).
+    void selezionaSegnalibri(const QList<qint64>& segnalibri);
 
     void impostaTestoVuoto(const QString& testo);
     const QString& testoVuoto() const { return m_testoVuoto; }
