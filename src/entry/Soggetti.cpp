@@ -145,21 +145,7 @@ bool EliminaSoggetti(Table& soggetti, const Segnalibri& selezione)
     return true;
 }
 
-// ---- Current taxpayer ----
-
-SoggettoCorrente ImpostaRangeSoggetto(Table& soggetti, Table* immobili, Table* dichiarazioni, Table* documenti)
-{
-    SoggettoCorrente s;
-    if (!soggetti.active())
-        return s;
-    s.id = soggetti[cIDUNICO].asLargeInt();
-    s.personaGiuridica = soggetti[QStringLiteral("NATURA")].asString() == QLatin1String(PersonaGiuridica);
-    for (Table* t : {immobili, dichiarazioni, documenti})
-        if (t && t->active())
-            t->setRange({s.id}, {s.id});
-    s.nome = (soggetti[QStringLiteral("COGNOME-RAGSOC")].asString() + u' ' + soggetti[QStringLiteral("NOME")].asString()).trimmed();
-    return s;
-}
+// ---- After a post or delete ----
 
 LayoutDopoPost CalcolaLayoutDopoPost(Table& tabella)
 {

@@ -37,19 +37,7 @@ bool EliminaSoggetti(db::Table& soggetti, const Segnalibri& selezione);
 // be in `soggetti`'s view, `soggetti` may be null (a cursor of its own is used).
 void EliminaSoggettoConCollegati(qint64 idSoggetto, db::Table* soggetti = nullptr);
 
-// ---- Current taxpayer ----
-
-struct SoggettoCorrente {
-    qint64 id = 0;
-    bool personaGiuridica = false; // the company detail page
-    QString nome;                  // Trim(COGNOME-RAGSOC + " " + NOME), for every data page
-};
-
-// Taxpayer scroll: restricts the open tables among IMMOBILI, DICHIARAZIONI and DOCUMENTI to
-// the current taxpayer and tells the detail page and the name to show. Nothing when
-// SOGGETTI is closed (id 0). Recomputing a computation page is the window's part.
-SoggettoCorrente ImpostaRangeSoggetto(db::Table& soggetti, db::Table* immobili, db::Table* dichiarazioni,
-                                      db::Table* documenti);
+// ---- After a post or delete ----
 
 // What the window shows after a post or delete on one of the archive tables.
 struct LayoutDopoPost {

@@ -131,29 +131,6 @@ TEST_F(SoggettiTest, AFailingCascadeLeavesTheTaxpayerWhole)
     EXPECT_TRUE(QFile::exists(fileRossi)) << "the folder goes only after the rows";
 }
 
-TEST_F(SoggettiTest, ScrollRestrictsTheChildTablesToTheCurrentTaxpayer)
-{
-    soggetti.locate("IDUNICO", bianchi);
-    SoggettoCorrente s = ImpostaRangeSoggetto(soggetti, &immobili, &dichiarazioni, &documenti);
-    EXPECT_EQ(s.id, bianchi);
-    EXPECT_TRUE(s.personaGiuridica);
-    EXPECT_EQ(s.nome, "BIANCHI SRL") << "trimmed: no first name";
-    EXPECT_EQ(immobili.recordCount(), 1);
-    EXPECT_EQ(dichiarazioni.recordCount(), 0);
-    EXPECT_EQ(documenti.recordCount(), 1);
-
-    soggetti.locate("IDUNICO", rossi);
-    s = ImpostaRangeSoggetto(soggetti, &immobili, &dichiarazioni, nullptr);
-    EXPECT_FALSE(s.personaGiuridica);
-    EXPECT_EQ(s.nome, "ROSSI MARIO");
-    EXPECT_EQ(immobili.recordCount(), 3);
-    EXPECT_EQ(dichiarazioni.recordCount(), 1);
-
-    db::Table chiusa;
-    EXPECT_EQ(ImpostaRangeSoggetto(chiusa, &immobili, nullptr, nullptr).id, 0) << "nothing when SOGGETTI is closed";
-    EXPECT_EQ(immobili.recordCount(), 3);
-}
-
 TEST_F(SoggettiTest, LayoutAfterPostFollowsTheCurrentRow)
 {
     using G = LayoutDopoPost::Gruppo;

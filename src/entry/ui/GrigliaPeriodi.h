@@ -1,0 +1,62 @@
+#pragma once
+#include "entry/AzioniGriglia.h"
+#include "entry/ui/ModelloPeriodi.h"
+
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <functional>
+
+namespace vx {
+
+// A line editor for decimal numbers: a typed "." becomes ",".
+class EditDecimale : public QLineEdit {
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+};
+
+// In-place editors of a period grid: a list of the model's items (only those), a decimal
+// editor for numbers (with an ellipsis button where one is set), plain text otherwise.
+class DelegatoPeriodi : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    // Ellipsis button of a column's editor; the editor is closed (its text kept) first.
+    int colonnaPulsante = -1;
+    std::function<void()> pulsante;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& opzioni, const QModelIndex& indice) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& indice) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* modello, const QModelIndex& indice) const override;
+};
+
+// The grid of a period dialog over a ModelloPeriodi: the table's current row follows the
+// grid and the grid the table; rows are selected whole, several at a time.
+class GrigliaPeriodi : public QTableView {
+    Q_OBJECT
+public:
+    GrigliaPeriodi(ModelloPeriodi* modello, QWidget* parent = nullptr);
+
+    ModelloPeriodi* modello() const { return m_modello; }
+    DelegatoPeriodi* delegato() const { return m_delegato; }
+    // Bookmarks of the selected rows, in grid order.
+    Segnalibri selezione() const;
+    // Selects exactly these rows (by bookmark).
+    void seleziona(const Segnalibri& righe);
+
+protected:
+    void wheelEvent(QWheelEvent* e) override;
+
+private:
+    void seguiTabella(int riga);
+    ModelloPeriodi* m_modello;
+    DelegatoPeriodi* m_delegato;
+    bool m_daTabella = false;
+};
+
+} // namespace vx

@@ -1,0 +1,79 @@
+#include "entry/ui/Utilizzo.h"
+
+#include "core/DatiMainForm.h"
+#include "entry/Immobili.h"
+#include "entry/ui/Protetto.h"
+#include "platform/Messaggi.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace vx {
+
+std::function<void()> TUtilizzoForm::DettaglioComuni;
+
+TUtilizzoForm::TUtilizzoForm(QWidget* parent) : TPeriodiForm(parent)
+{
+    setObjectName(QStringLiteral("UtilizzoForm"));
+    using T = ColonnaPeriodo::Tipo;
+    crea(logica, QStringLiteral("Periodi di utilizzo - Anno"),
+         QStringLiteral("Nota: le pertinenze dell'abitazione principale vanno indicate come\n\"ABITAZIONE PRINCIPALE\""),
+         {{QStringLiteral("UTILIZZODAL"), QStringLiteral("Dalla data"), T::Data},
+          {QStringLiteral("UTILIZZOAL"), QStringLiteral("Alla data"), T::Data},
+          {QStringLiteral("UTILIZZO"), QStringLiteral("Tipologia di utilizzo"), T::Elenco},
+          {QStringLiteral("NUMEROTESTE"), QStringLiteral("Num. soggetti abitaz. princ."), T::Intero},
+          {QStringLiteral("RIDUZIONEPERC"), QStringLiteral("Riduzione (%)"), T::Numero}});
+    const int teste = modello->colonna(QStringLiteral("NUMEROTESTE"));
+    modello->modificabile = [this, teste](int riga, int colonna) {
+        return colonna != teste
+               || modello->valore(riga, QStringLiteral("UTILIZZO")).toString().contains(QLatin1String(AbitazionePrincipale));
+    };
+    modello->sfondoBloccato = QColor(240, 202, 166);
+    cxButtonALIQUOTE = new QPushButton(QStringLiteral("Aliquote comunali"), this);
+    cxButtonALIQUOTE->setObjectName(QStringLiteral("cxButtonALIQUOTE"));
+    m_pulsanti->insertWidget(3, cxButtonALIQUOTE);
+    connect(cxButtonALIQUOTE, &QPushButton::clicked, this, &TUtilizzoForm::cxButtonALIQUOTEClick);
+    if (MainFormDisponibile())
+        logica.DBISAMTableCOMUNI = &MainForm().DBISAMTableCOMUNI;
+    logica.dettaglioComuni = [] {
+        if (DettaglioComuni)
+            DettaglioComuni();
+    };
+}
+
+void TUtilizzoForm::mostraLogica()
+{
+    logica.mostra();
+    modello->voci = logica.usi;
+    setWindowTitle(LogicaUtilizzo::Didascalia());
+}
+
+bool TUtilizzoForm::confermaLogica() { return logica.conferma(); }
+
+void TUtilizzoForm::cxButtonAPPENDIClick()
+{
+    Protetto([this] { logica.appendi(); });
+    aggiornaOK();
+}
+
+void TUtilizzoForm::cxButtonALIQUOTEClick()
+{
+    Protetto([this] { logica.aliquoteComunali(); });
+    modello->voci = logica.usi;
+}
+
+bool EseguiUtilizzo(QString& cUtilizzoTesto, QString& cTipo, db::Table& aliquote, const QList<qint64>& aIDImmobile,
+                    QWidget* parent)
+{
+    TUtilizzoForm f(parent);
+    f.cUtilizzoTesto = cUtilizzoTesto;
+    f.cTipo = cTipo;
+    f.DBISAMTableALIQUOTE = &aliquote;
+    f.aIDImmobile = aIDImmobile;
+    f.exec();
+    cUtilizzoTesto = f.cUtilizzoTesto;
+    cTipo = f.cTipo;
+    return f.lResult;
+}
+
+} // namespace vx

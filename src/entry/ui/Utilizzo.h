@@ -1,0 +1,42 @@
+#pragma once
+#include "entry/ui/Provenienza.h"
+
+#include <functional>
+
+namespace vx {
+
+// "Periodi di utilizzo - Anno 2021".
+class TUtilizzoForm : public TPeriodiForm {
+    Q_OBJECT
+public:
+    explicit TUtilizzoForm(QWidget* parent = nullptr);
+
+    LogicaUtilizzo logica;
+    QList<qint64>& aIDImmobile = logica.aIDImmobile;
+    QString& cUtilizzoTesto = logica.cUtilizzoTesto;
+    QString& cTipo = logica.cTipo;
+    bool& lResult = logica.lResult;
+    // The rates of the property's municipality, set by the caller.
+    db::Table*& DBISAMTableALIQUOTE = logica.DBISAMTableALIQUOTE;
+
+    QPushButton* cxButtonALIQUOTE = nullptr;
+
+    // The municipality detail dialog with its general data read-only (COMUNI positioned
+    // on the municipality); set by the program once that dialog is there.
+    static std::function<void()> DettaglioComuni;
+
+public slots:
+    void cxButtonAPPENDIClick() override;
+    void cxButtonALIQUOTEClick();
+
+protected:
+    void mostraLogica() override;
+    bool confermaLogica() override;
+};
+
+// Creates the dialog with the text, the rates table and the ids (negated) and shows it;
+// text and common use come back also when cancelled. True when confirmed.
+bool EseguiUtilizzo(QString& cUtilizzoTesto, QString& cTipo, db::Table& aliquote, const QList<qint64>& aIDImmobile,
+                    QWidget* parent = nullptr);
+
+} // namespace vx

@@ -1,0 +1,263 @@
+#include "entry/ArchivioProva.h"
+
+#include "entry/ui/CalcolaQuota.h"
+#include "entry/ui/Provenienza.h"
+#include "entry/ui/Utilizzo.h"
+#include "support/MessaggiScriptati.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QKeyEvent>
+#include <QToolButton>
+#include <gmock/gmock.h>
+
+using namespace vx;
+using namespace vx::test;
+using ::testing::ElementsAre;
+
+namespace {
+
+class DialoghiPeriodiUiTest : public ArchivioProva {
+protected:
+    static QString cella(TPeriodiForm& f, int riga, int colonna)
+    {
+        return f.modello->index(riga, colonna).data().toString();
+    }
+    static bool imposta(TPeriodiForm& f, int riga, int colonna, const QString& testo)
+    {
+        return f.modello->setData(f.modello->index(riga, colonna), testo);
+    }
+};
+
+TEST_F(DialoghiPeriodiUiTest, SharesOfOnePropertyShowEditAndSave)
+{
+    TProvenienzaForm f;
+    f.aIDImmobile = {-p1};
+    f.FormShow();
+    EXPECT_EQ(f.windowTitle(), "Quote di possesso");
+    ASSERT_EQ(f.modello->rowCount(), 2);
+    EXPECT_EQ(f.modello->headerData(0, Qt::Horizontal).toString(), "Quota (%)");
+    EXPECT_EQ(cella(f, 0, 0), "50");
+    EXPECT_EQ(cella(f, 0, 1), "01/02/2012");
+    EXPECT_EQ(cella(f, 1, 2), "");
+    EXPECT_TRUE(f.cxButtonOK->isEnabled());
+    ASSERT_EQ(f.PopupMenuIMMOBILI->actions().size(), 2);
+    EXPECT_EQ(f.PopupMenuIMMOBILI->actions()[1]->text(), "MILANO (MI) NCT");
+    EXPECT_TRUE(f.cxButtonCOPIA->isEnabled());
+
+    EXPECT_TRUE(imposta(f, 0, 0, "33.5")) << "a point is read as the decimal separator";
+    EXPECT_TRUE(imposta(f, 1, 0, "66,5"));
+    EXPECT_TRUE(imposta(f, 1, 2, "31/12"));
+    EXPECT_FALSE(imposta(f, 1, 1, "31/02/2021")) << "not a date";
+    EXPECT_FALSE(imposta(f, 1, 0, "tanto"));
+    EXPECT_EQ(cella(f, 1, 2), "31/12/" + QString::number(QDate::currentDate().year())) << "completed with the current year";
+    imposta(f, 1, 2, "");
+    f.cxButtonOKClick();
+    EXPECT_TRUE(f.lResult);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(f.cProvenienzaTesto, "33,5% dal 01/02/2012; 66,5% dal 15/03/2013");
+    EXPECT_THAT(periodi("PROVENIENZA", p1), ElementsAre("33,5;01/02/2012;", "66,5;15/03/2013;"));
+    EXPECT_FALSE(db::Database::forFolder("MEMORY")->tableExists("PROVENIENZA")) << "closing drops the copy";
+}
+
+TEST_F(DialoghiPeriodiUiTest, SeveralPropertiesNeedARowBeforeOk)
+{
+    TProvenienzaForm f;
+    f.aIDImmobile = {-p3, -p2};
+    f.FormShow();
+    EXPECT_EQ(f.modello->rowCount(), 0);
+    EXPECT_FALSE(f.cxButtonOK->isEnabled());
+    f.cxButtonOKClick();
+    EXPECT_FALSE(f.lResult);
+    f.cxButtonAPPENDIClick();
+    EXPECT_TRUE(f.cxButtonOK->isEnabled());
+    EXPECT_EQ(cella(f, 0, 0), "100");
+
+    // the ellipsis of the quota column: the fraction dialog's result
+    f.calcolaQuota = [] { return 1.0 / 3; };
+    f.cxGridDBTableView1QUOTAPropertiesButtonClick();
+    EXPECT_EQ(cella(f, 0, 0), "33,333");
+    f.calcolaQuota = [] { return 0.0; };
+    f.cxGridDBTableView1QUOTAPropertiesButtonClick();
+    EXPECT_EQ(cella(f, 0, 0), "33,333") << "a cancelled fraction writes nothing";
+
+    f.cxButtonOKClick();
+    EXPECT_TRUE(f.lResult);
+    EXPECT_EQ(f.cProvenienzaTesto, "33,333%");
+    EXPECT_THAT(periodi("PROVENIENZA", p2), ElementsAre("33,333;;"));
+    EXPECT_THAT(periodi("PROVENIENZA", p3), ElementsAre("33,333;;"));
+}
+
+TEST_F(DialoghiPeriodiUiTest, OverHundredAsksAndNoKeepsTheDialogOpen)
+{
+    TProvenienzaForm f;
+    f.aIDImmobile = {-p4};
+    f.show();
+    QApplication::processEvents();
+    ASSERT_EQ(f.modello->rowCount(), 1) << "the show event loads the periods";
+    f.cxButtonAPPENDIClick();
+    ConMessaggiScriptati m;
+    m.rispondi(Pulsante::No);
+    f.cxButtonOKClick();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(f.lResult);
+    EXPECT_EQ(m.messaggi().size(), 1);
+    EXPECT_EQ(periodi("PROVENIENZA", p4).size(), 1);
+    m.rispondi(Pulsante::Si);
+    f.cxButtonOKClick();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(f.lResult);
+    EXPECT_EQ(periodi("PROVENIENZA", p4).size(), 2);
+}
+
+TEST_F(DialoghiPeriodiUiTest, AnnullaChangesNothingAndTheSelectionIsDeleted)
+{
+    TProvenienzaForm f;
+    f.aIDImmobile = {-p1};
+    f.FormShow();
+    f.cxGridDBTableView1->selectAll();
+    ConMessaggiScriptati m;
+    m.rispondi(Pulsante::Ok);
+    f.cxButtonELIMINAClick();
+    EXPECT_EQ(m.ultimo().testo, "Eliminare le quote selezionate?");
+    EXPECT_EQ(f.modello->rowCount(), 0);
+    f.cxButtonANNULLAClick();
+    EXPECT_FALSE(f.lResult);
+    EXPECT_EQ(periodi("PROVENIENZA", p1).size(), 2);
+    EXPECT_FALSE(db::Database::forFolder("MEMORY")->tableExists("PROVENIENZA"));
+}
+
+TEST_F(DialoghiPeriodiUiTest, CopyMenuReplacesTheListAfterTheQuestion)
+{
+    TProvenienzaForm f;
+    f.aIDImmobile = {-p3};
+    f.FormShow();
+    ConMessaggiScriptati m;
+    f.PopupMenuIMMOBILI->actions()[0]->trigger(); // P1
+    EXPECT_EQ(f.modello->rowCount(), 2);
+    m.rispondi(Pulsante::Annulla);
+    f.PopupMenuIMMOBILI->actions()[1]->trigger(); // P2 (no shares)
+    EXPECT_EQ(m.ultimo().testo, "Sovrascrivere i dati presenti nelle quote di possesso?");
+    EXPECT_EQ(f.modello->rowCount(), 2);
+}
+
+TEST_F(DialoghiPeriodiUiTest, DecimalEditorTurnsAPointIntoAComma)
+{
+    EditDecimale e;
+    for (const QString t : {"1", "2", ".", "5"}) {
+        QKeyEvent k(QEvent::KeyPress, t == "." ? Qt::Key_Period : Qt::Key(Qt::Key_0 + t.toInt()), Qt::NoModifier, t);
+        QApplication::sendEvent(&e, &k);
+    }
+    EXPECT_EQ(e.text(), "12,5");
+}
+
+class UtilizzoUiTest : public DialoghiPeriodiUiTest {
+protected:
+    void SetUp() override
+    {
+        DialoghiPeriodiUiTest::SetUp();
+        db::Table c;
+        ApriTabella(c, ins.sistema, "", "COMUNI");
+        c.append();
+        c["COMUNE"] = "ROMA";
+        c.post();
+        roma = c.lastAutoInc();
+        ApriTabella(aliquote, ins.sistema, "", "ALIQUOTE");
+        for (const char* u : {"ABITAZIONE PRINCIPALE", "ALTRI FABBRICATI"}) {
+            aliquote.append();
+            aliquote["IDCOMUNE"] = roma;
+            aliquote["DESCRIZIONE"] = u;
+            aliquote.post();
+        }
+        aliquote.setRange({roma}, {roma});
+        ApriTabella(comuni, ins.sistema, "", "COMUNI");
+    }
+    void TearDown() override
+    {
+        TUtilizzoForm::DettaglioComuni = {};
+        DialoghiPeriodiUiTest::TearDown();
+    }
+    void apri(TUtilizzoForm& f, QList<qint64> ids)
+    {
+        f.aIDImmobile = ids;
+        f.DBISAMTableALIQUOTE = &aliquote;
+        f.logica.DBISAMTableCOMUNI = &comuni;
+        f.FormShow();
+    }
+    db::Table aliquote, comuni;
+    qint64 roma = 0;
+};
+
+TEST_F(UtilizzoUiTest, GridRulesForPersonsAndUses)
+{
+    TUtilizzoForm f;
+    apri(f, {-p1});
+    EXPECT_EQ(f.windowTitle(), "Periodi di utilizzo - Anno 2021");
+    EXPECT_EQ(f.modello->headerData(3, Qt::Horizontal).toString(), "Num. soggetti abitaz. princ.");
+    ASSERT_EQ(f.modello->rowCount(), 1);
+    EXPECT_EQ(cella(f, 0, 2), "ABITAZIONE PRINCIPALE");
+    EXPECT_TRUE(f.modello->flags(f.modello->index(0, 3)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(imposta(f, 0, 2, "VILLA AL MARE")) << "only the listed uses";
+
+    // the list editor offers the municipality's uses
+    DelegatoPeriodi* d = f.cxGridDBTableView1->delegato();
+    std::unique_ptr<QWidget> editor(d->createEditor(f.cxGridDBTableView1->viewport(), {}, f.modello->index(0, 2)));
+    auto* combo = qobject_cast<QComboBox*>(editor.get());
+    ASSERT_TRUE(combo);
+    EXPECT_EQ(combo->count(), 2);
+    combo->setCurrentIndex(1);
+    d->setModelData(combo, f.modello, f.modello->index(0, 2));
+    EXPECT_EQ(cella(f, 0, 2), "ALTRI FABBRICATI");
+    EXPECT_EQ(cella(f, 0, 3), "") << "persons cleared outside a main residence";
+    EXPECT_FALSE(f.modello->flags(f.modello->index(0, 3)) & Qt::ItemIsEditable);
+    EXPECT_EQ(f.modello->index(0, 3).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(240, 202, 166));
+
+    f.cxButtonAPPENDIClick();
+    ASSERT_EQ(f.modello->rowCount(), 2);
+    EXPECT_EQ(cella(f, 1, 0), "01/01/2022") << "the day after the last period's end";
+    f.cxButtonOKClick();
+    EXPECT_TRUE(f.lResult);
+    EXPECT_EQ(f.cTipo, "");
+    EXPECT_EQ(periodi("UTILIZZO", p1).size(), 2);
+}
+
+TEST_F(UtilizzoUiTest, MunicipalRatesButtonOpensTheDetailAndRefillsTheUses)
+{
+    TUtilizzoForm f;
+    apri(f, {-p1});
+    int aperture = 0;
+    TUtilizzoForm::DettaglioComuni = [&] {
+        ++aperture;
+        aliquote.append();
+        aliquote["IDCOMUNE"] = roma;
+        aliquote["DESCRIZIONE"] = "AREE FABBRICABILI";
+        aliquote.post();
+    };
+    f.cxButtonALIQUOTEClick();
+    EXPECT_EQ(aperture, 1);
+    EXPECT_EQ(f.modello->voci.size(), 3);
+    EXPECT_TRUE(imposta(f, 0, 2, "AREE FABBRICABILI"));
+}
+
+TEST_F(UtilizzoUiTest, FractionDialogShowsThePercentageAndGivesTheFraction)
+{
+    TCalcolaQuotaForm f;
+    EXPECT_EQ(f.windowTitle(), "Calcola percentuale");
+    EXPECT_EQ(f.cxSpinEditDIVORE->minimum(), 1);
+    f.cxSpinEditDIVENDO->setValue(1);
+    f.cxSpinEditDIVORE->setValue(3);
+    EXPECT_EQ(f.cxTextEditPERCENTUALE->text(), "33,333");
+    f.cxSpinEditDIVENDO->setValue(0);
+    EXPECT_EQ(f.cxTextEditPERCENTUALE->text(), "");
+    f.cxSpinEditDIVENDO->setValue(2);
+    f.cxButtonOKClick();
+    EXPECT_DOUBLE_EQ(f.nQuota, 2.0 / 3);
+    f.cxButtonANNULLAClick();
+    EXPECT_DOUBLE_EQ(f.nQuota, 0);
+}
+
+} // namespace
