@@ -479,24 +479,9 @@ void Table::loadRecord()
         m_recLoaded = true;
         return;
     }
-    // Large view: read the block of rows around the current one in one statement.
+    // Large view: read the block of rows from the current one in one statement.
     if (m_recRow != 0 && m_viewValid && m_pos >= 0 && m_pos < int(m_rows.size()) && m_rows[size_t(m_pos)] == m_recRow) {
-        if (m_cache.size() > 4 * kCacheMax)
-            m_cache.clear();
-        constexpr int kBlocco = 64;
-        static const QString segnaposti = QStringList(kBlocco, "?").join(", ");
-        Statement& st = cached(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)").arg(m_colsSql, quoteId(m_def.name), segnaposti));
-        for (int k = 0; k < kBlocco; ++k) {
-            const size_t p = size_t(m_pos) + size_t(k);
-            st.bind(k + 1, p < m_rows.size() ? m_rows[p] : qint64(0));
-        }
-        while (st.step()) {
-            QVector<QVariant> rec(m_def.fields.size());
-            for (int i = 0; i < m_def.fields.size(); ++i)
-                rec[i] = st.columnNull(i + 1) ? QVariant() : fromStorage(i, st.column(i + 1));
-            m_cache.insert_or_assign(st.columnInt(0), std::move(rec));
-        }
-        st.reset();
+        readBlock(m_pos);
         if (auto it = m_cache.find(m_recRow); it != m_cache.end()) {
             m_rec = it->second;
             m_recLoaded = true;
@@ -513,6 +498,46 @@ void Table::loadRecord()
         m_selRow->reset();
     }
     m_recLoaded = true;
+}
+
+void Table::readBlock(int primo)
+{
+    if (m_cache.size() > 4 * kCacheMax)
+        m_cache.clear();
+    constexpr int kBlocco = 64;
+    static const QString segnaposti = QStringList(kBlocco, "?").join(", ");
+    Statement& st = cached(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)").arg(m_colsSql, quoteId(m_def.name), segnaposti));
+    for (int k = 0; k < kBlocco; ++k) {
+        const size_t p = size_t(primo) + size_t(k);
+        st.bind(k + 1, p < m_rows.size() ? m_rows[p] : qint64(0));
+    }
+    while (st.step()) {
+        QVector<QVariant> rec(m_def.fields.size());
+        for (int i = 0; i < m_def.fields.size(); ++i)
+            rec[i] = st.columnNull(i + 1) ? QVariant() : fromStorage(i, st.column(i + 1));
+        m_cache.insert_or_assign(st.columnInt(0), std::move(rec));
+    }
+    st.reset();
+}
+
+QVector<QVariant> Table::recordAt(int pos)
+{
+    ensureView();
+    if (pos < 0 || pos >= int(m_rows.size()))
+        return QVector<QVariant>(m_def.fields.size());
+    const qint64 row = m_rows[size_t(pos)];
+    if (row == m_recRow) {
+        if (m_state == TableState::Edit || m_state == TableState::Insert)
+            return m_buf;
+        loadRecord();
+        return m_rec;
+    }
+    auto it = m_cache.find(row);
+    if (it == m_cache.end()) {
+        readBlock(pos);
+        it = m_cache.find(row);
+    }
+    return it == m_cache.end() ? QVector<QVariant>(m_def.fields.size()) : it->second;
 }
 
 QVariant Table::fromStorage(int i, const QVariant& raw) const

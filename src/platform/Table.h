@@ -182,6 +182,19 @@ public:
     Database::Version userVersion();
     void emptyTable();
     qint64 currentRowId() { return currentRow(); }
+    // Values of the record at a position of the view (0-based), for grids: the cursor
+    // does not move and no event fires. Null values when the position is outside the view.
+    QVector<QVariant> recordAt(int pos);
+    qint64 rowIdAt(int pos)
+    {
+        ensureView();
+        return pos >= 0 && pos < int(m_rows.size()) ? m_rows[size_t(pos)] : 0;
+    }
+    int positionOfRow(qint64 rowid)
+    {
+        ensureView();
+        return positionOf(rowid);
+    }
 
     // Called by the database after a rollback or a structure change.
     void invalidate();
@@ -200,6 +213,7 @@ private:
     void requery();
     qint64 currentRow();
     void loadRecord();
+    void readBlock(int primo);
     QString whereSql(QVariantList& params) const;
     QString orderSql() const;
     QVariant fromStorage(int i, const QVariant& raw) const;

@@ -396,3 +396,38 @@ TEST(TableReadOnly, ReadOnlyFolderReadsAndRefusesWritesClearly)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TableRecordAt, ReadsAnyRowWithoutMovingOrScrolling)
+{
+    Database::closeAll();
+    vx::test::TempDir tmp;
+    const QString dir = tmp.sub("D");
+    Database::forFolder(dir)->createTable(TableBuilder("GRUPPI").autoinc("IDUNICO").string("DESCRIZIONE", 60).primary({"IDUNICO"}));
+    Table g(dir, "GRUPPI");
+    g.open();
+    for (int i = 0; i < 700; ++i) { // more than one block, past the small-view cache
+        g.append();
+        g["DESCRIZIONE"] = QString("G%1").arg(i);
+        g.post();
+    }
+    g.first();
+    g.next();
+    int scroll = 0;
+    g.afterScroll = [&](Table&) { ++scroll; };
+    EXPECT_EQ(g.recordAt(650)[1].toString(), "G650");
+    EXPECT_EQ(g.recordAt(0)[1].toString(), "G0");
+    EXPECT_TRUE(g.recordAt(700)[1].isNull());
+    g.edit();
+    g["DESCRIZIONE"] = "IN MODIFICA";
+    EXPECT_EQ(g.recordAt(1)[1].toString(), "IN MODIFICA") << "the pending edit of the current row";
+    g.cancel();
+    EXPECT_EQ(g["DESCRIZIONE"].asString(), "G1");
+    EXPECT_EQ(g.recNo(), 2);
+    EXPECT_EQ(scroll, 0);
+    EXPECT_EQ(g.positionOfRow(g.rowIdAt(650)), 650);
+    Database::closeAll();
+}
+
+} // namespace
