@@ -1,0 +1,440 @@
+#include "entry/ui/InserimentoDati.h"
+
+#include "core/ComandiCampo.h"
+#include "core/DatiMainForm.h"
+#include "core/Routines.h"
+#include "core/ui/Azioni.h"
+#include "core/ui/Gestori.h"
+#include "core/ui/Griglia.h"
+#include "core/ui/MainForm.h"
+#include "core/ui/PaginaDichiarazioni.h"
+#include "core/ui/PaginaImmobili.h"
+#include "core/ui/PaginaRegistroDocumenti.h"
+#include "core/ui/PaginaSoggetti.h"
+#include "entry/AzioniRecord.h"
+#include "entry/Immobili.h"
+#include "entry/Soggetti.h"
+#include "entry/ui/Provenienza.h"
+#include "entry/ui/Utilizzo.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace vx {
+
+using db::Table;
+
+namespace {
+
+struct Clessidra {
+    Clessidra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Clessidra() { QApplication::restoreOverrideCursor(); }
+};
+
+bool Corrente(Table& t) { return t.active() && !t.isEmpty(); }
+
+// The row of a page's layout holding `w`.
+QHBoxLayout* RigaCon(QWidget* pagina, QWidget* w)
+{
+    if (!pagina->layout())
+        return nullptr;
+    for (int i = 0; i < pagina->layout()->count(); ++i)
+        if (auto* riga = qobject_cast<QHBoxLayout*>(pagina->layout()->itemAt(i)->layout()); riga && riga->indexOf(w) >= 0)
+            return riga;
+    return nullptr;
+}
+
+} // namespace
+
+InserimentoDati::InserimentoDati(TMainForm& finestra) : QObject(&finestra), m_f(finestra)
+{
+    setObjectName(QStringLiteral("InserimentoDati"));
+    EseguiProvenienza = [this](QString& testo, const QList<qint64>& ids) { return vx::EseguiProvenienza(testo, ids, &m_f); };
+    EseguiUtilizzo = [this](QString& testo, QString& tipo, Table& aliquote, const QList<qint64>& ids) {
+        return vx::EseguiUtilizzo(testo, tipo, aliquote, ids, &m_f);
+    };
+
+    imposta(QStringLiteral("ActionAppendi"), [this] { ActionAppendiExecute(); });
+    imposta(QStringLiteral("ActionInserisci"), [this] { ActionInserisciExecute(); });
+    imposta(QStringLiteral("ActionDuplica"), [this] { ActionDuplicaExecute(); });
+    imposta(QStringLiteral("ActionElimina"), [this] { ActionEliminaExecute(); });
+    imposta(QStringLiteral("ActionSpostaSu"), [this] { ActionSpostaSuExecute(true); });
+    imposta(QStringLiteral("ActionSpostaGiu"), [this] { ActionSpostaSuExecute(false); });
+    imposta(QStringLiteral("ActionSelezionaTutto"), [this] { ActionSelezionaTuttoExecute(); });
+    imposta(QStringLiteral("ActionModifica"), [this] { ActionModificaExecute(); });
+    imposta(QStringLiteral("ActionGruppoMultiplo"), [this] { ActionGruppoMultiploExecute(); });
+    imposta(QStringLiteral("ActionTabellaGruppi"), [this] { ActionTabellaGruppiExecute(); });
+    imposta(QStringLiteral("ActionMagicCopySoggetti"), [this] { ActionMagicCopySoggettiExecute(); });
+    imposta(QStringLiteral("ActionQuotePossesso"), [this] { ActionQuotePossessoExecute(); });
+    imposta(QStringLiteral("ActionUtilizzo"), [this] { ActionUtilizzoExecute(); });
+    imposta(QStringLiteral("ActionRiordinaImmobili"), [this] { ActionRiordinaImmobiliExecute(); });
+    imposta(QStringLiteral("ActionOrdinaImmobili"), [this] { ActionOrdinaImmobiliExecute(); });
+    imposta(QStringLiteral("ActionRicalcolaValoreSingle"), [this] { ActionRicalcolaValoreSingleExecute(false); });
+    imposta(QStringLiteral("ActionRicalcolaValoreFull"), [this] { ActionRicalcolaValoreSingleExecute(true); });
+
+    // the group filter beside the quick search of the taxpayers' grid
+    PaginaSoggetti* pagina = m_f.cxTabSheetSOGGETTI();
+    m_gruppo = new QComboBox(pagina);
+    m_gruppo->setObjectName(QStringLiteral("cxComboBoxGRUPPO"));
+    m_gruppo->setMinimumContentsLength(16);
+    auto* etichetta = new QLabel(QStringLiteral("Gruppo:"), pagina);
+    etichetta->setBuddy(m_gruppo);
+    if (QHBoxLayout* riga = RigaCon(pagina, pagina->cxTextEditRICERCAVELOCE())) {
+        const int dove = riga->indexOf(pagina->cxTextEditRICERCAVELOCE());
+        riga->insertWidget(std::max(0, dove - 1), m_gruppo);
+        riga->insertWidget(std::max(0, dove - 1), etichetta);
+    } else if (auto* v = qobject_cast<QBoxLayout*>(pagina->layout())) {
+        auto* riga = new QHBoxLayout;
+        riga->addStretch(1);
+        riga->addWidget(etichetta);
+        riga->addWidget(m_gruppo);
+        v->insertLayout(0, riga);
+    }
+    RiempiGruppi();
+    connect(m_gruppo, &QComboBox::currentIndexChanged, this, &InserimentoDati::cxComboBoxGRUPPOPropertiesEditValueChanged);
+}
+
+void InserimentoDati::imposta(const QString& azione, std::function<void()> lavoro)
+{
+    m_f.azioni().ImpostaGestore(azione, std::move(lavoro));
+}
+
+Table& InserimentoDati::soggetti() { return m_f.dati().DBISAMTableSOGGETTI; }
+Table& InserimentoDati::immobili() { return m_f.dati().DBISAMTableIMMOBILI; }
+
+qint64 InserimentoDati::idSoggetto()
+{
+    return Corrente(soggetti()) ? soggetti()[QStringLiteral("IDUNICO")].asLargeInt() : 0;
+}
+
+Griglia* InserimentoDati::grigliaPagina(Pagina p) const
+{
+    PaginaPrincipale* pg = m_f.pagina(p);
+    return pg ? pg->grigliaPrincipale() : nullptr;
+}
+
+Table* InserimentoDati::tabellaScheda(SchedaDichiarazione s)
+{
+    DatiMainForm& d = m_f.dati();
+    switch (s) {
+    case SchedaDichiarazione::Dichiarante: return &d.DBISAMTableDICHIARAZIONI;
+    case SchedaDichiarazione::Contitolari: return &d.DBISAMTableCONTITOLARI;
+    case SchedaDichiarazione::Immobili: return &d.DBISAMTableQUADROIMMOBILI;
+    case SchedaDichiarazione::Annotazioni: return &d.DBISAMTableANNOTAZIONI;
+    }
+    return nullptr;
+}
+
+Griglia* InserimentoDati::grigliaScheda(SchedaDichiarazione s) const
+{
+    PaginaDichiarazioni* p = m_f.cxTabSheetDICHIARAZIONI();
+    switch (s) {
+    case SchedaDichiarazione::Dichiarante: return p->cxGridDICHIARAZIONI();
+    case SchedaDichiarazione::Contitolari: return p->cxGridCONTITOLARI();
+    case SchedaDichiarazione::Immobili: return p->cxGridQUADROIMMOBILI();
+    case SchedaDichiarazione::Annotazioni: return p->cxGridANNOTAZIONI();
+    }
+    return nullptr;
+}
+
+Segnalibri InserimentoDati::selezione(Griglia* g) const
+{
+    return g ? Segnalibri(g->segnalibriSelezionati()) : Segnalibri();
+}
+
+void InserimentoDati::scorrimentoImmobili()
+{
+    Table& im = immobili();
+    if (im.afterScroll)
+        im.afterScroll(im);
+}
+
+// ---- Record actions ----
+
+void InserimentoDati::ActionAppendiExecute()
+{
+    switch (m_f.paginaCorrente()) {
+    case Pagina::Soggetti:
+        AppendiSoggetto(soggetti(), m_gruppo ? m_gruppo->currentIndex() : 0, m_gruppo ? m_gruppo->currentText() : QString());
+        SelezionaRigaFocalizzata(grigliaPagina(Pagina::Soggetti));
+        break;
+    case Pagina::Immobili:
+        if (!Corrente(soggetti()))
+            return;
+        AppendiImmobile(immobili(), idSoggetto());
+        SelezionaRigaFocalizzata(grigliaPagina(Pagina::Immobili));
+        break;
+    case Pagina::Dichiarazioni:
+        if (AppendiDichiarazione)
+            AppendiDichiarazione(m_f.schedaDichiarazione());
+        break;
+    default:
+        break;
+    }
+}
+
+void InserimentoDati::ActionInserisciExecute()
+{
+    switch (m_f.paginaCorrente()) {
+    case Pagina::Soggetti:
+        ActionAppendiExecute();
+        break;
+    case Pagina::Immobili:
+        if (!Corrente(soggetti()))
+            return;
+        InserisciImmobile(immobili(), idSoggetto());
+        SelezionaRigaFocalizzata(grigliaPagina(Pagina::Immobili));
+        break;
+    case Pagina::Dichiarazioni: {
+        if (!AppendiDichiarazione)
+            return;
+        const SchedaDichiarazione s = m_f.schedaDichiarazione();
+        if (s == SchedaDichiarazione::Dichiarante || !Corrente(m_f.dati().DBISAMTableDICHIARAZIONI))
+            AppendiDichiarazione(s);
+        if (s == SchedaDichiarazione::Contitolari || s == SchedaDichiarazione::Immobili)
+            RinumeraDopoAppendi(*tabellaScheda(s), [&] { AppendiDichiarazione(s); });
+        else if (s == SchedaDichiarazione::Annotazioni)
+            AppendiDichiarazione(s);
+        SelezionaRigaFocalizzata(grigliaScheda(s));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void InserimentoDati::ActionDuplicaExecute()
+{
+    const Pagina p = m_f.paginaCorrente();
+    switch (p) {
+    case Pagina::Soggetti:
+        if (DuplicaSoggetto(soggetti()))
+            m_f.ScorrimentoSoggetti(true); // the copy is the current taxpayer
+        SelezionaRigaFocalizzata(grigliaPagina(p));
+        break;
+    case Pagina::Immobili:
+        DuplicaImmobile(immobili());
+        SelezionaRigaFocalizzata(grigliaPagina(p));
+        break;
+    case Pagina::Dichiarazioni: {
+        const SchedaDichiarazione s = m_f.schedaDichiarazione();
+        if (s == SchedaDichiarazione::Dichiarante)
+            return; // declarations themselves are not duplicated
+        DuplicaRecord(*tabellaScheda(s), true);
+        SelezionaRigaFocalizzata(grigliaScheda(s));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void InserimentoDati::ActionEliminaExecute()
+{
+    const Pagina p = m_f.paginaCorrente();
+    switch (p) {
+    case Pagina::Soggetti: {
+        if (!Corrente(soggetti()))
+            return;
+        Clessidra c;
+        EliminaSoggetti(soggetti(), selezione(grigliaPagina(p)));
+        SelezionaRigaFocalizzata(grigliaPagina(p));
+        break;
+    }
+    case Pagina::Immobili:
+        EliminaImmobili(immobili(), selezione(grigliaPagina(p)));
+        SelezionaRigaFocalizzata(grigliaPagina(p));
+        break;
+    case Pagina::Dichiarazioni: {
+        const SchedaDichiarazione s = m_f.schedaDichiarazione();
+        Griglia* g = grigliaScheda(s);
+        switch (s) {
+        case SchedaDichiarazione::Dichiarante:
+            EliminaDichiarazioni(*tabellaScheda(s), selezione(g));
+            break;
+        case SchedaDichiarazione::Contitolari:
+            EliminaSelezionati(*tabellaScheda(s), selezione(g), QStringLiteral("Eliminare i contitolari selezionati?"),
+                               QStringLiteral("Eliminare il contitolare selezionato?"));
+            break;
+        case SchedaDichiarazione::Immobili:
+            EliminaSelezionati(*tabellaScheda(s), selezione(g), QStringLiteral("Eliminare gli immobili selezionati?"),
+                               QStringLiteral("Eliminare l'immobile selezionato?"));
+            break;
+        case SchedaDichiarazione::Annotazioni:
+            EliminaSelezionati(*tabellaScheda(s), selezione(g), QStringLiteral("Eliminare le annotazioni selezionate?"),
+                               QStringLiteral("Eliminare l'annotazione selezionata?"));
+            break;
+        }
+        SelezionaRigaFocalizzata(g);
+        break;
+    }
+    case Pagina::RegistroDocumenti:
+        EliminaDocumenti(m_f.dati().DBISAMTableDOCUMENTI, selezione(grigliaPagina(p)));
+        SelezionaRigaFocalizzata(grigliaPagina(p));
+        break;
+    default:
+        break;
+    }
+}
+
+void InserimentoDati::ActionSpostaSuExecute(bool su)
+{
+    Table* t = nullptr;
+    Griglia* g = nullptr;
+    const Pagina p = m_f.paginaCorrente();
+    if (p == Pagina::Immobili) {
+        t = &immobili();
+        g = grigliaPagina(p);
+    } else if (p == Pagina::Dichiarazioni) {
+        const SchedaDichiarazione s = m_f.schedaDichiarazione();
+        if (s != SchedaDichiarazione::Contitolari && s != SchedaDichiarazione::Immobili)
+            return;
+        t = tabellaScheda(s);
+        g = grigliaScheda(s);
+    }
+    if (!t || !g || !t->active())
+        return;
+    const Segnalibri scelte = SpostaSelezionati(*t, selezione(g), su);
+    g->selezionaSegnalibri(scelte);
+}
+
+void InserimentoDati::ActionSelezionaTuttoExecute()
+{
+    Clessidra c;
+    switch (m_f.paginaCorrente()) {
+    case Pagina::Soggetti:
+    case Pagina::Immobili:
+        if (Griglia* g = grigliaPagina(m_f.paginaCorrente()))
+            g->selectAll();
+        break;
+    case Pagina::Dichiarazioni:
+        for (Griglia* g : m_f.cxTabSheetDICHIARAZIONI()->griglie())
+            if (GrigliaAttiva(g->objectName())) {
+                g->selectAll();
+                break;
+            }
+        break;
+    default:
+        break;
+    }
+}
+
+void InserimentoDati::ActionModificaExecute()
+{
+    const Pagina p = m_f.paginaCorrente();
+    if (p == Pagina::Dichiarazioni && Corrente(m_f.dati().DBISAMTableDICHIARAZIONI) && EseguiModificaDichiarazione)
+        EseguiModificaDichiarazione();
+    else if (p == Pagina::RegistroDocumenti && Corrente(m_f.dati().DBISAMTableDOCUMENTI) && EseguiModificaRegDoc)
+        EseguiModificaRegDoc();
+}
+
+// ---- Groups, magic copy, bank ----
+
+void InserimentoDati::RiempiGruppi()
+{
+    if (!m_gruppo)
+        return;
+    const ElencoGruppi e = vx::RiempiGruppi(TipoComboGruppo::Filtro, m_gruppo->count() > 0, m_gruppo->currentText());
+    QSignalBlocker blocco(m_gruppo);
+    const int prima = m_gruppo->currentIndex();
+    m_gruppo->clear();
+    m_gruppo->addItems(e.voci);
+    m_gruppo->setCurrentIndex(e.indice);
+    blocco.unblock();
+    if (m_gruppo->currentIndex() != prima || prima > 0)
+        cxComboBoxGRUPPOPropertiesEditValueChanged();
+}
+
+void InserimentoDati::cxComboBoxGRUPPOPropertiesEditValueChanged()
+{
+    if (!m_gruppo || !soggetti().active())
+        return;
+    EseguiGestore([this] {
+        ApplicaFiltroGruppo(soggetti(), m_gruppo->currentIndex(), m_gruppo->currentText());
+        m_f.DBISAMTableAfterPost(soggetti());
+    });
+}
+
+void InserimentoDati::ActionTabellaGruppiExecute()
+{
+    if (!EseguiTabellaGruppi)
+        return;
+    EseguiTabellaGruppi(false);
+    RiempiGruppi();
+}
+
+void InserimentoDati::ActionGruppoMultiploExecute()
+{
+    if (!EseguiTabellaGruppi)
+        return;
+    const QString gruppo = EseguiTabellaGruppi(true);
+    RiempiGruppi();
+    Griglia* g = grigliaPagina(Pagina::Soggetti);
+    if (!gruppo.isEmpty())
+        AttribuisciGruppo(soggetti(), selezione(g), gruppo);
+    SelezionaRigaFocalizzata(g);
+}
+
+void InserimentoDati::ActionMagicCopySoggettiExecute()
+{
+    MagicCopySoggetti(soggetti(), selezione(grigliaPagina(Pagina::Soggetti)));
+}
+
+void InserimentoDati::cxButtonBANCHEClick()
+{
+    if (EseguiTabellaBanche && Corrente(soggetti()))
+        EseguiTabellaBanche();
+}
+
+// ---- Properties ----
+
+void InserimentoDati::ActionQuotePossessoExecute()
+{
+    struct Scorrimento {
+        InserimentoDati* d;
+        ~Scorrimento() { EseguiGestore([this] { d->scorrimentoImmobili(); }); }
+    } dopo{this};
+    AssegnaQuotePossesso(immobili(), selezione(grigliaPagina(Pagina::Immobili)), EseguiProvenienza);
+}
+
+void InserimentoDati::ActionUtilizzoExecute()
+{
+    struct Scorrimento {
+        InserimentoDati* d;
+        ~Scorrimento() { EseguiGestore([this] { d->scorrimentoImmobili(); }); }
+    } dopo{this};
+    DatiMainForm& d = m_f.dati();
+    AssegnaUtilizzo(immobili(), selezione(grigliaPagina(Pagina::Immobili)), d.DBISAMTableCOMUNI, d.DBISAMTableALIQUOTE,
+                    EseguiUtilizzo);
+}
+
+void InserimentoDati::ActionRiordinaImmobiliExecute()
+{
+    DatiMainForm& d = m_f.dati();
+    RiordinaImmobili(immobili(), [&d](bool acconto) { return d.CalcolaIMU2021(acconto); });
+    SelezionaRigaFocalizzata(grigliaPagina(Pagina::Immobili));
+}
+
+void InserimentoDati::ActionOrdinaImmobiliExecute()
+{
+    RiordinaMappali(immobili());
+    SelezionaRigaFocalizzata(grigliaPagina(Pagina::Immobili));
+}
+
+void InserimentoDati::ActionRicalcolaValoreSingleExecute(bool interoArchivio)
+{
+    RicalcolaValoreImmobili(immobili(), idSoggetto(), interoArchivio, [](const QString& c, bool a, double r) {
+        return ValoreDaMoltiplicatori(c, a, r);
+    });
+}
+
+InserimentoDati* CollegaInserimentoDati(TMainForm& finestra)
+{
+    if (auto* gia = finestra.findChild<InserimentoDati*>(QStringLiteral("InserimentoDati"), Qt::FindDirectChildrenOnly))
+        return gia;
+    return new InserimentoDati(finestra);
+}
+
+} // namespace vx

@@ -1,0 +1,184 @@
+#include "entry/ArchivioProva.h"
+
+#include "core/Avvio.h"
+#include "core/Calcolo.h"
+#include "core/ui/Azioni.h"
+#include "core/ui/Griglia.h"
+#include "core/ui/MainForm.h"
+#include "core/ui/PaginaImmobili.h"
+#include "core/ui/PaginaSoggetti.h"
+#include "entry/Appunti.h"
+#include "entry/ui/InserimentoDati.h"
+#include "platform/Errors.h"
+#include "support/MessaggiScriptati.h"
+#include "tax/Riepilogo.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <gmock/gmock.h>
+
+using namespace vx;
+using namespace vx::test;
+using ::testing::ElementsAre;
+
+namespace {
+
+// The main window started on the small archive, with the data-entry work installed.
+class InserimentoDatiTest : public ArchivioProva {
+protected:
+    void SetUp() override
+    {
+        ArchivioProva::SetUp();
+        cartella = QDir::currentPath();
+        aggiungi("GRUPPI", {{"DESCRIZIONE", "STUDIO"}});
+        aggiungi("GRUPPI", {{"DESCRIZIONE", "ALTRO"}});
+        Estensioni().CreaTabelleRiepilogo = [](db::Table& r, db::Table& d) { CreaTabelleRiepilogo(r, d); };
+        impostazioni = Impostazioni::CaricaDaTesto(Impostazioni::Componi(
+            {{Impostazioni::ChiaveProdotto,
+              {{"BinPath", ins.bin}, {"TempPath", ins.temp}, {"TestiPath", ins.testi}, {"DataPath", ins.dati}, {"SystemPath", ins.sistema}}},
+             {Impostazioni::SezioneInstallazione, {{ImpostazionePasswordDatabase, InstallazioneProva::Password}}}}));
+        TMainForm::Opzioni opzioni;
+        opzioni.splash = false;
+        finestra = std::make_unique<TMainForm>(impostazioni, opzioni);
+        finestra->FormCreate();
+        finestra->show();
+        QApplication::processEvents();
+        // start-up registered the folders afresh
+        RegistraCartellaEliminabile(CartellaRadiceDocumenti());
+        dati = CollegaInserimentoDati(*finestra);
+    }
+    void TearDown() override
+    {
+        finestra.reset();
+        Estensioni() = {};
+        QDir::setCurrent(cartella);
+        ArchivioProva::TearDown();
+    }
+    bool esegui(const char* azione) { return finestra->azioni().esegui(QString::fromLatin1(azione)); }
+    Griglia* grigliaImmobili() { return finestra->cxTabSheetIMMOBILI()->cxGridDATICATASTALI(); }
+    db::Table& s() { return finestra->dati().DBISAMTableSOGGETTI; }
+    db::Table& im() { return finestra->dati().DBISAMTableIMMOBILI; }
+
+    ConMessaggiScriptati box;
+    CalcoloContato calcolo;
+    CalcoloImpostato calcoloImpostato{calcolo};
+    Impostazioni impostazioni;
+    std::unique_ptr<TMainForm> finestra;
+    InserimentoDati* dati = nullptr;
+    QString cartella;
+};
+
+TEST_F(InserimentoDatiTest, GroupFilterRestrictsTheTaxpayersAndAppendiTakesTheGroup)
+{
+    QComboBox* g = dati->cxComboBoxGRUPPO();
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->count(), 3);
+    EXPECT_EQ(g->itemText(0), "TUTTI");
+    EXPECT_EQ(g->currentIndex(), 0);
+    EXPECT_EQ(s().recordCount(), 3);
+    g->setCurrentIndex(g->findText("STUDIO"));
+    EXPECT_EQ(s().recordCount(), 2);
+    EXPECT_TRUE(esegui("ActionAppendi"));
+    EXPECT_EQ(s()["COGNOME-RAGSOC"].asString(), "NUOVO SOGGETTO");
+    EXPECT_EQ(s()["GRUPPO"].asString(), "STUDIO");
+    EXPECT_EQ(s().recordCount(), 3);
+    EXPECT_EQ(CollegaInserimentoDati(*finestra), dati) << "installed once";
+    g->setCurrentIndex(0);
+    EXPECT_EQ(s().recordCount(), 4);
+    EXPECT_TRUE(box.messaggi().isEmpty());
+}
+
+TEST_F(InserimentoDatiTest, PropertiesPageInsertsAndMovesBySelection)
+{
+    s().locate("IDUNICO", rossi);
+    finestra->dxNavBar1LinkClick(Pagina::Immobili);
+    ASSERT_EQ(finestra->paginaCorrente(), Pagina::Immobili);
+    ASSERT_EQ(im().recordCount(), 3);
+    im().locate("IDUNICO", p2);
+    EXPECT_TRUE(esegui("ActionInserisci"));
+    const qint64 nuovo = im()["IDUNICO"].asLargeInt();
+    EXPECT_THAT(elenco(rossi, "IDUNICO"), ElementsAre(p1, nuovo, p2, p3));
+
+    grigliaImmobili()->selezionaSegnalibri({p2, p3});
+    EXPECT_TRUE(esegui("ActionSpostaSu"));
+    EXPECT_THAT(elenco(rossi, "IDUNICO"), ElementsAre(p1, p2, p3, nuovo));
+    EXPECT_THAT(grigliaImmobili()->segnalibriSelezionati(), ElementsAre(p2, p3)) << "the moved rows stay selected";
+    EXPECT_TRUE(esegui("ActionSpostaGiu"));
+    EXPECT_THAT(elenco(rossi, "IDUNICO"), ElementsAre(p1, nuovo, p2, p3));
+
+    box.rispondi(Pulsante::Ok);
+    grigliaImmobili()->selezionaSegnalibri({nuovo});
+    EXPECT_TRUE(esegui("ActionElimina"));
+    EXPECT_EQ(box.ultimo().testo, "Eliminare l'immobile selezionato?");
+    EXPECT_THAT(elenco(rossi, "IDUNICO"), ElementsAre(p1, p2, p3));
+}
+
+TEST_F(InserimentoDatiTest, SharesActionUsesTheDialogForTheSelection)
+{
+    s().locate("IDUNICO", rossi);
+    finestra->dxNavBar1LinkClick(Pagina::Immobili);
+    int scorrimenti = 0;
+    auto prima = im().afterScroll;
+    im().afterScroll = [&](db::Table& t) {
+        ++scorrimenti;
+        if (prima)
+            prima(t);
+    };
+    QList<qint64> ricevuti;
+    dati->EseguiProvenienza = [&](QString& testo, const QList<qint64>& ids) {
+        ricevuti = ids;
+        testo = "100%";
+        return true;
+    };
+    grigliaImmobili()->selezionaSegnalibri({p1, p3});
+    EXPECT_TRUE(esegui("ActionQuotePossesso"));
+    EXPECT_THAT(ricevuti, ElementsAre(-p1, -p3));
+    EXPECT_EQ(valore("IMMOBILI", p3, "PROVENIENZATESTO").toString(), "100%");
+    EXPECT_GE(scorrimenti, 1) << "the property scroll reaction runs at the end";
+
+    // two municipalities: the message, no dialog
+    dati->EseguiUtilizzo = [](QString&, QString&, db::Table&, const QList<qint64>&) -> bool { throw vx::Errore("aperto"); };
+    grigliaImmobili()->selezionaSegnalibri({p1, p3});
+    EXPECT_TRUE(esegui("ActionUtilizzo"));
+    EXPECT_THAT(box.ultimo().testo.toStdString(), ::testing::HasSubstr("medesimo comune"));
+}
+
+TEST_F(InserimentoDatiTest, TaxpayerActionsDeleteDuplicateAndCopy)
+{
+    Griglia* griglia = finestra->cxTabSheetSOGGETTI()->cxGridSOGGETTI();
+    s().locate("IDUNICO", rossi);
+    box.rispondi(Pulsante::Si);
+    EXPECT_TRUE(esegui("ActionDuplica"));
+    const qint64 copia = s()["IDUNICO"].asLargeInt();
+    EXPECT_NE(copia, rossi);
+    EXPECT_EQ(im().recordCount(), 3) << "the properties shown are the copy's";
+    EXPECT_EQ(im()["IDSOGGETTO"].asLargeInt(), copia);
+
+    AppuntiInMemoria appunti;
+    AppuntiImpostati impostati(appunti);
+    griglia->selezionaSegnalibri({rossi, bianchi});
+    EXPECT_TRUE(esegui("ActionMagicCopySoggetti"));
+    EXPECT_EQ(appunti.contenuto.count("\r\n"), 3);
+
+    box.rispondi(Pulsante::Ok);
+    griglia->selezionaSegnalibri({copia});
+    EXPECT_TRUE(esegui("ActionElimina"));
+    EXPECT_EQ(box.ultimo().testo, "Eliminare il soggetto selezionato?");
+    EXPECT_EQ(s().recordCount(), 3);
+    EXPECT_EQ(conta("IMMOBILI", "IDSOGGETTO", copia), 0);
+    EXPECT_EQ(conta("IMMOBILI", "IDSOGGETTO", rossi), 3);
+}
+
+TEST_F(InserimentoDatiTest, RiordinaImmobiliComputesTheFirstInstalmentFirst)
+{
+    s().locate("IDUNICO", rossi);
+    finestra->dxNavBar1LinkClick(Pagina::Immobili);
+    box.rispondi(Pulsante::Si);
+    calcolo.passate.clear();
+    EXPECT_TRUE(esegui("ActionRiordinaImmobili"));
+    EXPECT_EQ(calcolo.passate, QList<bool>{true});
+    EXPECT_THAT(elenco(rossi, "COMUNE"), ElementsAre("MILANO", "ROMA", "ROMA"));
+    EXPECT_THAT(elenco(rossi, "ORDINE"), ElementsAre(1, 2, 3));
+}
+
+} // namespace
