@@ -9,6 +9,7 @@
 #include "core/ui/PaginaSoggetti.h"
 #include "entry/Appunti.h"
 #include "entry/ui/InserimentoDati.h"
+#include "entry/ui/PannelloImmobile.h"
 #include "platform/Errors.h"
 #include "support/MessaggiScriptati.h"
 #include "tax/Riepilogo.h"
@@ -179,6 +180,69 @@ TEST_F(InserimentoDatiTest, RiordinaImmobiliComputesTheFirstInstalmentFirst)
     EXPECT_EQ(calcolo.passate, QList<bool>{true});
     EXPECT_THAT(elenco(rossi, "COMUNE"), ElementsAre("MILANO", "ROMA", "ROMA"));
     EXPECT_THAT(elenco(rossi, "ORDINE"), ElementsAre(1, 2, 3));
+}
+
+TEST_F(InserimentoDatiTest, PropertyPanelFollowsTheRowAndReacts)
+{
+    s().locate("IDUNICO", verdi);
+    finestra->dxNavBar1LinkClick(Pagina::Immobili);
+    PannelloImmobile* p = dati->pannelloImmobile();
+    ASSERT_TRUE(p);
+    p->esenzione = [](const QString&) { return 0; };
+    EXPECT_TRUE(esegui("ActionAppendi"));
+    QApplication::processEvents();
+    EXPECT_FALSE(p->gruppoSemplificatoQuote->isHidden()) << "a new property is simplified";
+    EXPECT_TRUE(p->gruppoPeriodi->isHidden());
+    EXPECT_EQ(p->cxDBButtonEditSIMPLEQUOTA->text(), "100");
+    EXPECT_EQ(p->cxDBComboBoxSIMPLERIDUZIONE->currentText(), "NESSUNA");
+    EXPECT_EQ(p->cxDBImageComboBoxCATASTO->currentText(), "FABBRICATI");
+    EXPECT_TRUE(p->cxDBTextEditVALORE->isReadOnly()) << "the value is computed";
+    EXPECT_TRUE(p->cxDBTextEditSIMPLERIDUZIONEPERC->isReadOnly());
+    EXPECT_TRUE(p->voceNumeroTeste->isHidden());
+
+    // reduction chosen in its editor
+    QComboBox* rid = p->cxDBComboBoxSIMPLERIDUZIONE;
+    const int storico = rid->findText(QStringLiteral("IMMOBILE STORICO IN COMODATO USO A PARENTI ENTRO 1° GRADO"));
+    rid->setCurrentIndex(storico);
+    emit rid->activated(storico);
+    QApplication::processEvents();
+    EXPECT_EQ(im().state(), db::TableState::Browse) << "posted once back in the event loop";
+    EXPECT_DOUBLE_EQ(im()["SIMPLERIDUZIONEPERC"].asFloat(), 75);
+    EXPECT_EQ(p->cxDBTextEditSIMPLERIDUZIONEPERC->text(), "75");
+    const int altro = rid->findText("ALTRO");
+    rid->setCurrentIndex(altro);
+    emit rid->activated(altro);
+    QApplication::processEvents();
+    EXPECT_FALSE(p->cxDBTextEditSIMPLERIDUZIONEPERC->isReadOnly());
+    EXPECT_DOUBLE_EQ(im()["SIMPLERIDUZIONEPERC"].asFloat(), 75) << "ALTRO keeps the percentage";
+
+    // typed text goes into the field
+    p->cxDBTextEditCAP->setText("00100");
+    emit p->cxDBTextEditCAP->editingFinished();
+    QApplication::processEvents();
+    EXPECT_EQ(im()["CAP"].asString(), "00100");
+
+    // register and simplified input
+    QComboBox* catasto = p->cxDBImageComboBoxCATASTO;
+    catasto->setCurrentIndex(1);
+    emit catasto->activated(1);
+    QApplication::processEvents();
+    EXPECT_EQ(im()["CATASTO"].asString(), "NCT");
+    EXPECT_FALSE(p->cxDBCheckBoxTERRENOIMPAGRICOLO->isHidden());
+    EXPECT_TRUE(p->cxDBCheckBoxPORZIONEABPRINC->isHidden());
+    p->cxDBCheckBoxSIMPLEINPUT->setChecked(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(im()["SIMPLEINPUT"].asBoolean());
+    EXPECT_FALSE(p->gruppoPeriodi->isHidden());
+    EXPECT_TRUE(p->gruppoSemplificatoQuote->isHidden());
+
+    // another property becomes current: the editors follow
+    s().locate("IDUNICO", rossi);
+    QApplication::processEvents();
+    im().locate("IDUNICO", p1);
+    EXPECT_EQ(p->cxDBLookupComboBoxCOMUNE->currentText(), "ROMA");
+    EXPECT_EQ(p->cxDBComboBoxCATEGORIA->currentText(), "A/2");
+    EXPECT_TRUE(box.messaggi().isEmpty());
 }
 
 } // namespace

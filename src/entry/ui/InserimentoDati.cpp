@@ -14,11 +14,14 @@
 #include "entry/AzioniRecord.h"
 #include "entry/Immobili.h"
 #include "entry/Soggetti.h"
+#include "entry/ui/PannelloImmobile.h"
 #include "entry/ui/Provenienza.h"
 #include "entry/ui/Utilizzo.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QVBoxLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -93,6 +96,34 @@ InserimentoDati::InserimentoDati(TMainForm& finestra) : QObject(&finestra), m_f(
         v->insertLayout(0, riga);
     }
     RiempiGruppi();
+
+    // the property detail, following the current property
+    QGroupBox* dettaglio = m_f.cxTabSheetIMMOBILI()->gruppoDettaglio();
+    m_pannello = new PannelloImmobile(m_f.dati(), dettaglio);
+    if (!dettaglio->layout())
+        new QVBoxLayout(dettaglio);
+    dettaglio->layout()->addWidget(m_pannello);
+    const auto soloFocalizzato = [this](void (InserimentoDati::*azione)()) {
+        return [this, azione] {
+            if (Griglia* g = grigliaPagina(Pagina::Immobili))
+                g->SelezionaRigaFocalizzata();
+            (this->*azione)();
+        };
+    };
+    m_pannello->assegnaQuote = soloFocalizzato(&InserimentoDati::ActionQuotePossessoExecute);
+    m_pannello->assegnaUtilizzo = soloFocalizzato(&InserimentoDati::ActionUtilizzoExecute);
+    m_pannello->dettaglioComuni = [] {
+        if (TUtilizzoForm::DettaglioComuni)
+            TUtilizzoForm::DettaglioComuni();
+    };
+    Table& im = immobili();
+    im.afterScroll = [prima = std::move(im.afterScroll), p = m_pannello](Table& t) {
+        if (prima)
+            prima(t);
+        if (p)
+            p->DBISAMTableIMMOBILIAfterScroll();
+    };
+
     connect(m_gruppo, &QComboBox::currentIndexChanged, this, &InserimentoDati::cxComboBoxGRUPPOPropertiesEditValueChanged);
 }
 

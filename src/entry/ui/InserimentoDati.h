@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Navigazione.h"
+#include "entry/ui/PannelloImmobile.h"
 #include "entry/AzioniGriglia.h"
 
 #include <QObject>
@@ -11,6 +12,7 @@
 namespace vx {
 
 class Griglia;
+
 class TMainForm;
 namespace db {
 class Table;
@@ -30,6 +32,8 @@ public:
     TMainForm& finestra() const { return m_f; }
     // The group filter (first item "TUTTI").
     QComboBox* cxComboBoxGRUPPO() const { return m_gruppo; }
+    // The property detail in the properties page's detail group.
+    PannelloImmobile* pannelloImmobile() const { return m_pannello; }
 
     // Dialogs of other parts, set when they exist (an action whose dialog is missing does
     // nothing).
@@ -84,6 +88,7 @@ private:
 
     TMainForm& m_f;
     QPointer<QComboBox> m_gruppo;
+    QPointer<PannelloImmobile> m_pannello;
 };
 
 // Installs the data-entry work on the window (owned by it).
