@@ -10,6 +10,8 @@
 #include "entry/Appunti.h"
 #include "entry/ui/InserimentoDati.h"
 #include "entry/ui/PannelloImmobile.h"
+#include "entry/ui/DettaglioSoggetto.h"
+#include <QStackedWidget>
 #include "platform/Errors.h"
 #include "support/MessaggiScriptati.h"
 #include "tax/Riepilogo.h"
@@ -243,6 +245,35 @@ TEST_F(InserimentoDatiTest, PropertyPanelFollowsTheRowAndReacts)
     EXPECT_EQ(p->cxDBLookupComboBoxCOMUNE->currentText(), "ROMA");
     EXPECT_EQ(p->cxDBComboBoxCATEGORIA->currentText(), "A/2");
     EXPECT_TRUE(box.messaggi().isEmpty());
+}
+
+TEST_F(InserimentoDatiTest, TaxpayerDetailEditsTheCurrentTaxpayerAndFollowsTheNature)
+{
+    DettaglioSoggetto* d = dati->dettaglioSoggetto();
+    ASSERT_TRUE(d);
+    s().locate("IDUNICO", rossi);
+    QApplication::processEvents();
+    DBCombo* gruppo = d->cxDBComboBoxGRUPPO(0);
+    EXPECT_EQ(gruppo->itemText(0), "") << "an empty first item";
+    EXPECT_EQ(gruppo->count(), 3);
+    EXPECT_EQ(gruppo->currentText(), "STUDIO");
+    auto* cognome = finestra->cxTabSheetSOGGETTI()->paginaPersona()->findChild<DBEdit*>("cxDBTextEditCOGNOME-RAGSOC");
+    ASSERT_TRUE(cognome);
+    EXPECT_EQ(cognome->text(), "ROSSI");
+    cognome->setText("ROSSINI");
+    emit cognome->editingFinished();
+    QApplication::processEvents();
+    EXPECT_EQ(valore("SOGGETTI", rossi, "COGNOME-RAGSOC").toString(), "ROSSINI");
+
+    auto* pagine = finestra->cxTabSheetSOGGETTI()->cxPageControlDETTAGLIOSOGGETTO();
+    EXPECT_EQ(pagine->currentIndex(), 0);
+    DBCombo* natura = d->cxDBComboBoxNATURA(0);
+    natura->setCurrentIndex(1);
+    emit natura->activated(1);
+    EXPECT_EQ(pagine->currentIndex(), 1) << "the company page at once";
+    QApplication::processEvents();
+    EXPECT_EQ(valore("SOGGETTI", rossi, "NATURA").toString(), "PERSONA GIURIDICA");
+    EXPECT_EQ(finestra->cxTabSheetIMMOBILI()->casellaSoggetto()->text(), "ROSSINI MARIO");
 }
 
 } // namespace

@@ -95,6 +95,15 @@ InserimentoDati::InserimentoDati(TMainForm& finestra) : QObject(&finestra), m_f(
         riga->addWidget(m_gruppo);
         v->insertLayout(0, riga);
     }
+    // the taxpayer detail pages
+    PaginaSoggetti* ps = m_f.cxTabSheetSOGGETTI();
+    m_soggetto = new DettaglioSoggetto(m_f.dati(), ps->paginaPersona(), ps->paginaSocieta(), this);
+    m_soggetto->scorrimentoSoggetti = [this] { m_f.ScorrimentoSoggetti(true); };
+    m_soggetto->tabellaGruppi = [this] {
+        if (EseguiTabellaGruppi)
+            EseguiTabellaGruppi(false);
+        RiempiGruppi();
+    };
     RiempiGruppi();
 
     // the property detail, following the current property
@@ -365,6 +374,8 @@ void InserimentoDati::ActionModificaExecute()
 
 void InserimentoDati::RiempiGruppi()
 {
+    if (m_soggetto)
+        m_soggetto->RiempiGruppi();
     if (!m_gruppo)
         return;
     const ElencoGruppi e = vx::RiempiGruppi(TipoComboGruppo::Filtro, m_gruppo->count() > 0, m_gruppo->currentText());

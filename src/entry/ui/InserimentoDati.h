@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Navigazione.h"
+#include "entry/ui/DettaglioSoggetto.h"
 #include "entry/ui/PannelloImmobile.h"
 #include "entry/AzioniGriglia.h"
 
@@ -34,6 +35,8 @@ public:
     QComboBox* cxComboBoxGRUPPO() const { return m_gruppo; }
     // The property detail in the properties page's detail group.
     PannelloImmobile* pannelloImmobile() const { return m_pannello; }
+    // The editors of the taxpayer detail pages.
+    DettaglioSoggetto* dettaglioSoggetto() const { return m_soggetto; }
 
     // Dialogs of other parts, set when they exist (an action whose dialog is missing does
     // nothing).
@@ -71,7 +74,8 @@ public slots:
     void cxButtonBANCHEClick();
     // Group filter change.
     void cxComboBoxGRUPPOPropertiesEditValueChanged();
-    // Fills the group filter from GRUPPI (keeping the chosen group when it is still there).
+    // Fills the group filter and the taxpayer's group editors from GRUPPI (keeping the
+    // chosen group when it is still there).
     void RiempiGruppi();
 
 private:
@@ -89,6 +93,7 @@ private:
     TMainForm& m_f;
     QPointer<QComboBox> m_gruppo;
     QPointer<PannelloImmobile> m_pannello;
+    QPointer<DettaglioSoggetto> m_soggetto;
 };
 
 // Installs the data-entry work on the window (owned by it).
