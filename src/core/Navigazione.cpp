@@ -1,5 +1,7 @@
 #include "core/Navigazione.h"
 
+#include <limits>
+
 #include "core/DatiMainForm.h"
 #include "core/Documenti.h"
 #include "core/Globali.h"
@@ -105,10 +107,14 @@ qint64 IdCorrente(db::Table& tabella)
     return tabella.fieldByName(QStringLiteral("IDUNICO")).asLargeInt();
 }
 
+// Children of the parent `id`; with no parent (0) a range no row can be in, so that
+// rows left without a parent are never shown as somebody's.
 void Intervallo(db::Table& tabella, qint64 id)
 {
-    if (tabella.active())
-        tabella.setRange({id}, {id});
+    if (!tabella.active())
+        return;
+    const qint64 chiave = id != 0 ? id : std::numeric_limits<qint64>::min();
+    tabella.setRange({chiave}, {chiave});
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <type_traits>
 #include <vector>
 
 namespace vx::db {
@@ -50,11 +51,30 @@ public:
         setValue(v);
         return *this;
     }
-    Field& operator=(const char* s)
+    Field& operator=(const QString& s)
     {
-        setValue(QString::fromUtf8(s));
+        setValue(s);
         return *this;
     }
+    Field& operator=(const char* s)
+    {
+        setValue(s ? QVariant(QString::fromUtf8(s)) : QVariant());
+        return *this;
+    }
+    // Numbers and Booleans by value: a plain 0 is a number, not a null text pointer.
+    template <typename T, std::enable_if_t<std::is_arithmetic_v<T>, int> = 0>
+    Field& operator=(T v)
+    {
+        setValue(QVariant::fromValue(v));
+        return *this;
+    }
+    // t["A"] = t["B"] copies the value, as with the original engine's fields.
+    Field& operator=(const Field& o)
+    {
+        setValue(o.value());
+        return *this;
+    }
+    Field(const Field&) = default;
 
     // Text for display (through the table's display handler, when set) or for editing.
     QString displayText() const;

@@ -431,3 +431,31 @@ TEST(TableRecordAt, ReadsAnyRowWithoutMovingOrScrolling)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TableFieldAssign, NumbersLiteralsAndFieldsAssignValues)
+{
+    Database::closeAll();
+    vx::test::TempDir tmp;
+    const QString dir = tmp.sub("D");
+    Database::forFolder(dir)->createTable(
+        TableBuilder("T").autoinc("IDUNICO").integer("N").string("S", 10).decimal("V", 2).primary({"IDUNICO"}));
+    Table t(dir, "T");
+    t.open();
+    t.append();
+    t["N"] = 0;
+    t["S"] = "testo";
+    t["V"] = 0.0;
+    t.post();
+    EXPECT_FALSE(t["N"].isNull()) << "0 is a number, not an empty text";
+    EXPECT_EQ(t["N"].asInteger(), 0);
+    EXPECT_FALSE(t["V"].isNull());
+    t.edit();
+    t["S"] = t["N"];
+    t.post();
+    EXPECT_EQ(t["S"].asString(), "0");
+    Database::closeAll();
+}
+
+} // namespace
