@@ -4,14 +4,21 @@
 #include "core/ComandiCampo.h"
 #include "core/DatiMainForm.h"
 #include "entry/CodiceFiscale.h"
+#include "entry/ui/CalcoloAree.h"
+#include "entry/ui/CalcoloValoreSC.h"
+#include "entry/ui/ModificaParametriMesi.h"
+#include "entry/ui/PannelloImmobile.h"
 #include "tax/CalcoloIMU.h"
+#include "tax/Ravvedimento.h"
 #include "tax/Riepilogo.h"
 #include "tax/ui/PaginaRavvedimento.h"
 #include "core/ui/Gestori.h"
 #include "core/ui/MainForm.h"
 #include "core/ui/PagineCalcolo.h"
+#include "core/ui/PaginaImmobili.h"
 
 #include <QLayout>
+#include <QPointer>
 
 namespace vx {
 
@@ -33,11 +40,14 @@ CalcoloMainForm::~CalcoloMainForm() = default;
 void CalcoloMainForm::Rilascia()
 {
     m_motore.reset();
+    m_tabelle = nullptr;
 }
 
 QString CalcoloMainForm::CalcolaIMU2021(bool lAcconto)
 {
     DatiMainForm& mf = MainForm();
+    if (m_motore && m_tabelle != &mf)
+        m_motore.reset(); // another window's tables
     if (!m_motore) {
         CalcoloIMU2021::Tabelle tabelle;
         tabelle.immobili = &mf.DBISAMTableIMMOBILI;
@@ -46,6 +56,11 @@ QString CalcoloMainForm::CalcolaIMU2021(bool lAcconto)
         if (mf.DBISAMTableDETTAGLIORIEPILOGO.active())
             tabelle.dettaglio = &mf.DBISAMTableDETTAGLIORIEPILOGO;
         m_motore = std::make_unique<CalcoloIMU2021>(tabelle);
+        m_tabelle = &mf;
+        // each summary row the pass completes gets its late-payment correction
+        m_motore->RicalcolaRavvedimento = [&mf](db::Table& riepilogo, qint64 idSoggetto) {
+            RicalcolaRavvedimento(mf.DBISAMTableRAVVOPE, riepilogo, int(idSoggetto));
+        };
     }
     db::Table& soggetti = mf.DBISAMTableSOGGETTI;
     const qint64 id = soggetti.active() && !soggetti.isEmpty() ? soggetti.fieldByName("IDUNICO").asLargeInt() : 0;
@@ -55,13 +70,31 @@ QString CalcoloMainForm::CalcolaIMU2021(bool lAcconto)
     return avvisi;
 }
 
+void CollegaCalcolatori(TMainForm& finestra)
+{
+    auto* pannello = finestra.cxTabSheetIMMOBILI()->findChild<PannelloImmobile*>();
+    if (!pannello)
+        return;
+    if (!pannello->calcoloAree)
+        pannello->calcoloAree = [&finestra] { EseguiCalcoloAree(finestra.dati().DBISAMTableIMMOBILI, &finestra); };
+    if (!pannello->calcoloCategoriaD)
+        pannello->calcoloCategoriaD = [&finestra] { EseguiCalcoloValoreSC(finestra.dati().DBISAMTableIMMOBILI, &finestra); };
+}
+
 void ComponiMainForm(TMainForm& finestra)
 {
     EseguiGestore([&] {
         DatiMainForm& d = finestra.dati();
+        QWidget* area = finestra.cxTabSheetRAVVOPE()->area();
+        if (!finestra.EseguiModificaParametriMesi)
+            finestra.EseguiModificaParametriMesi = [&finestra](db::Table& immobili, db::Table& aliquote) {
+                EseguiModificaParametriMesi(immobili, aliquote, &finestra);
+            };
+        CollegaCalcolatori(finestra);
+        if (area->findChild<TPaginaRavvedimentoOperoso*>())
+            return;
         if (!d.DBISAMTableRIEPILOGO.active() || !d.DBISAMTableRAVVOPE.active() || !d.DBISAMTableOPZIONICALCOLO.active())
             return;
-        QWidget* area = finestra.cxTabSheetRAVVOPE()->area();
         auto* pagina = new TPaginaRavvedimentoOperoso(d.DBISAMTableRIEPILOGO, d.DBISAMTableRAVVOPE, d.DBISAMTableOPZIONICALCOLO,
                                                       [&d] {
                                                           db::Table& s = d.DBISAMTableSOGGETTI;
@@ -69,6 +102,15 @@ void ComponiMainForm(TMainForm& finestra)
                                                       },
                                                       area);
         area->layout()->addWidget(pagina);
+        // The page attached its own change handler to the RAVVOPE fields; the window's one
+        // goes back on them and runs the page's recomputation, so that whoever attaches
+        // last the same happens.
+        QPointer<TPaginaRavvedimentoOperoso> p(pagina);
+        finestra.GestoreCambioRavvedimento = [p](db::Field campo) {
+            if (p)
+                p->DBISAMTableRAVVOPEFieldChange(campo);
+        };
+        finestra.avvio().CollegaCampiRavvedimento();
     });
 }
 

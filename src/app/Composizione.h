@@ -9,6 +9,7 @@
 namespace vx {
 
 class CalcoloIMU2021;
+class DatiMainForm;
 
 // The yearly computation of the current taxpayer of the main window's tables.
 class CalcoloMainForm : public InterfacciaCalcolo {
@@ -21,6 +22,7 @@ public:
 
 private:
     std::unique_ptr<CalcoloIMU2021> m_motore;
+    DatiMainForm* m_tabelle = nullptr; // the window's tables the engine works on
 };
 
 // The program's parts wired into the core's seams for the length of the run: Qt message
@@ -43,9 +45,15 @@ private:
 
 class TMainForm;
 
-// Puts the pages of other parts of the program into the main window once its start-up has
-// run (their tables must be open): the late-payment page.
+// Puts the parts of other subsystems into the main window once its start-up has run (their
+// tables must be open): the late-payment page, whose recomputation the window's RAVVOPE
+// change handler runs, and the monthly parameters view of "Dettaglio mensile". Once per
+// window: a second call changes nothing.
 void ComponiMainForm(TMainForm& finestra);
+
+// The value calculators behind the buttons of the property panel, when the panel is on the
+// properties page and has none yet (ComponiMainForm runs it).
+void CollegaCalcolatori(TMainForm& finestra);
 
 // The fiscal-code computation used by the field command "CALCOLACF;".
 QString CalcolaCodiceFiscaleComponente(const DatiCodiceFiscale& dati, db::Table& comuni);

@@ -44,7 +44,6 @@ int main(int argc, char** argv)
     QObject::connect(&istanza, &IstanzaUnica::attivazioneRichiesta, finestra, [finestra] {
         finestra->setWindowState((finestra->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
         finestra->show();
-    ComponiMainForm(*finestra);
         finestra->raise();
         finestra->activateWindow();
     });

@@ -276,15 +276,7 @@ void Avvio::ApriTabelleCondivise()
 
     Apri(d.DBISAMTableRAVVOPE, DataPath, QStringLiteral("RAVVOPE"));
     ConRegistrazione(d.DBISAMTableRAVVOPE);
-    const auto cambioRavvedimento = [this](db::Field campo) { m_finestra.DBISAMTableRAVVOPEFieldChange(campo); };
-    for (const db::FieldDef& f : d.DBISAMTableRAVVOPE.definition().fields) {
-        const bool collegato = f.name.compare(QLatin1String("ACCONTO_DDIVER"), Qt::CaseInsensitive) == 0
-                               || f.type == db::FieldType::Decimal
-                               || (f.type == db::FieldType::Boolean
-                                   && f.name.compare(QLatin1String("STAMPACONSALDO"), Qt::CaseInsensitive) != 0);
-        if (collegato)
-            d.DBISAMTableRAVVOPE.setOnChange(f.name, cambioRavvedimento);
-    }
+    CollegaCampiRavvedimento();
 
     Apri(d.DBISAMTableALIQUOTE, SystemPath, QStringLiteral("ALIQUOTE"));
     for (auto [tabella, nome] : {std::pair{&d.DBISAMTableDICHIARANTI, "DICHIARANTI"},
@@ -297,6 +289,23 @@ void Avvio::ApriTabelleCondivise()
         ConRegistrazione(*tabella);
     }
     d.DBISAMTableDICHIARAZIONI.afterScroll = [this](db::Table&) { m_finestra.DBISAMTableDICHIARAZIONIAfterScroll(); };
+}
+
+void Avvio::CollegaCampiRavvedimento()
+{
+    db::Table& ravvope = m_dati.DBISAMTableRAVVOPE;
+    if (!ravvope.active())
+        return;
+    const auto cambio = [this](db::Field campo) { m_finestra.DBISAMTableRAVVOPEFieldChange(campo); };
+    for (const db::FieldDef& f : ravvope.definition().fields) {
+        // the municipal interest rate is a floating field, the amounts decimal ones
+        const bool collegato = f.name.compare(QLatin1String("ACCONTO_DDIVER"), Qt::CaseInsensitive) == 0
+                               || f.type == db::FieldType::Decimal || f.type == db::FieldType::Float
+                               || (f.type == db::FieldType::Boolean
+                                   && f.name.compare(QLatin1String("STAMPACONSALDO"), Qt::CaseInsensitive) != 0);
+        if (collegato)
+            ravvope.setOnChange(f.name, cambio);
+    }
 }
 
 void Avvio::FormClose()

@@ -79,6 +79,12 @@ public:
     // summary tables. Throws after doing all of it when some post failed.
     void FormDestroy();
 
+    // Attaches the window's change handler (DBISAMTableRAVVOPEFieldChange) to the RAVVOPE
+    // fields that recompute the late-payment correction: ACCONTO_DDIVER, every amount and
+    // rate, every flag but STAMPACONSALDO. A field has one handler: run again after anyone
+    // else attached theirs. Nothing when RAVVOPE is closed.
+    void CollegaCampiRavvedimento();
+
     const Impostazioni& impostazioni() const { return m_impostazioni; }
     const QString& FileGuida() const { return m_fileGuida; }
     bool mostrato() const { return m_mostrato; }

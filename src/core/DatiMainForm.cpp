@@ -26,6 +26,8 @@ std::vector<db::Table*> DatiMainForm::Tabelle()
 
 QString DatiMainForm::CalcolaIMU2021(bool lAcconto)
 {
+    if (m_calcoloFinestra)
+        return m_calcoloFinestra->CalcolaIMU2021(lAcconto);
     return CalcoloCorrente().CalcolaIMU2021(lAcconto);
 }
 

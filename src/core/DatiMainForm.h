@@ -6,6 +6,8 @@
 
 namespace vx {
 
+class InterfacciaCalcolo;
+
 // The main window's data side: the shared table objects, opened at start-up and kept open
 // for the whole run. Other units reach them through MainForm().
 class DatiMainForm {
@@ -40,10 +42,16 @@ public:
 
     // Every table object above, in declaration order.
     std::vector<db::Table*> Tabelle();
-    // Runs the computation in use (see Calcolo.h) for the current taxpayer.
+    // Runs the computation for the current taxpayer: through the window's steps around it
+    // when a window has set them, else the computation in use (see Calcolo.h) alone.
     QString CalcolaIMU2021(bool lAcconto);
+    // The window's entry (not owned); nullptr: the computation alone.
+    void ImpostaCalcoloFinestra(InterfacciaCalcolo* calcolo) { m_calcoloFinestra = calcolo; }
     // Closes every table (the in-memory ones are not dropped).
     void ChiudiTutte();
+
+private:
+    InterfacciaCalcolo* m_calcoloFinestra = nullptr;
 };
 
 // The main window's tables in use. Throws Errore when no main window is running.

@@ -3,6 +3,7 @@
 #include "core/Aggiornamenti.h"
 #include "core/ComandiCampo.h"
 #include "core/Globali.h"
+#include "core/Routines.h"
 #include "core/ui/Azioni.h"
 #include "core/ui/BarraNavigazione.h"
 #include "core/ui/FiltroEventi.h"
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTextEdit>
@@ -78,11 +80,13 @@ TMainForm::TMainForm(const Impostazioni& impostazioni, Opzioni opzioni, QWidget*
     : QMainWindow(parent), m_impostazioni(impostazioni)
 {
     m_avvio = std::make_unique<Avvio>(*this, m_dati);
+    m_dati.ImpostaCalcoloFinestra(this);
     costruisci(opzioni);
 }
 
 TMainForm::~TMainForm()
 {
+    m_dati.ImpostaCalcoloFinestra(nullptr);
     disconnect(qApp, nullptr, this, nullptr);
     EseguiGestore([this] { m_avvio->FormDestroy(); });
     Schermo() = {};
@@ -143,6 +147,7 @@ void TMainForm::costruisci(const Opzioni& opzioni)
     connect(m_pagine, &QStackedWidget::currentChanged, this, [this](int) { cxPageControlMAINChange(); });
     connect(m_navBar, &BarraNavigazione::collegamentoCliccato, this, [this](Pagina p) { dxNavBar1LinkClick(p); });
     connect(m_dichiarazioni, &PaginaDichiarazioni::schedaCambiata, this, [this] { UpdateItems(); });
+    connect(m_immobili->cxButtonDETTAGLIO(), &QPushButton::clicked, this, [this] { cxButtonDETTAGLIOClick(); });
 
     Griglia* soggetti = m_soggetti->cxGridSOGGETTI();
     soggetti->gestoreTasti = [this](QKeyEvent* e) { return cxGridSOGGETTIDBTableView1KeyPress(e); };
@@ -437,6 +442,66 @@ void TMainForm::cxButtonRICERCA1Click()
         if (id > 0)
             m_dati.DBISAMTableSOGGETTI.locate(QStringLiteral("IDUNICO"), id);
     });
+}
+
+// ---- The yearly computation ----
+
+QString TMainForm::CalcolaIMU2021(bool lAcconto)
+{
+    InterfacciaCalcolo& calcolo = CalcoloCorrente();
+    if (m_inCalcolo) // a pass asked for from within a pass runs alone
+        return calcolo.CalcolaIMU2021(lAcconto);
+    m_inCalcolo = true;
+    Clessidra clessidra;
+
+    // Leaving the focused control writes what was typed and runs its exit commands; it
+    // gets the focus back at the end when it can still take it.
+    QPointer<QWidget> fuoco = QApplication::focusWidget();
+    if (fuoco && (fuoco == this || isAncestorOf(fuoco)) && !GrigliaFocalizzata())
+        fuoco->clearFocus();
+    else
+        fuoco = nullptr;
+    struct Ripristino {
+        TMainForm& f;
+        QPointer<QWidget>& fuoco;
+        ~Ripristino()
+        {
+            f.m_inCalcolo = false;
+            if (fuoco && fuoco->isVisible() && fuoco->isEnabled() && !QApplication::focusWidget())
+                fuoco->setFocus(Qt::OtherFocusReason);
+        }
+    } ripristino{*this, fuoco};
+
+    db::Table& soggetti = m_dati.DBISAMTableSOGGETTI;
+    if (!soggetti.active() || !soggetti.isEmpty())
+        SalvaModificheTabelle(m_dati.Tabelle());
+
+    db::ControlsDisabled immobili(m_dati.DBISAMTableIMMOBILI);
+    db::ControlsDisabled riepilogo(m_dati.DBISAMTableRIEPILOGO);
+    db::ControlsDisabled dettaglio(m_dati.DBISAMTableDETTAGLIORIEPILOGO);
+    return calcolo.CalcolaIMU2021(lAcconto);
+}
+
+void TMainForm::cxButtonDETTAGLIOClick()
+{
+    EseguiGestore([this] {
+        {
+            Clessidra clessidra;
+            CalcolaIMU2021(false);
+        }
+        db::Table& immobili = m_dati.DBISAMTableIMMOBILI;
+        if (EseguiModificaParametriMesi && immobili.active() && !immobili.isEmpty())
+            EseguiModificaParametriMesi(immobili, m_dati.DBISAMTableALIQUOTE);
+    });
+}
+
+void TMainForm::DBISAMTableRAVVOPEFieldChange(db::Field campo)
+{
+    if (!GestoreCambioRavvedimento)
+        return;
+    GestoreCambioRavvedimento(campo);
+    // the recomputed sanctions are posted, as the computation posts its own
+    SalvaModificheTabella(m_dati.DBISAMTableRIEPILOGO);
 }
 
 // ---- Quick search ----

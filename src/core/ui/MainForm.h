@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Avvio.h"
+#include "core/Calcolo.h"
 #include "core/DatiMainForm.h"
 #include "core/Navigazione.h"
 
@@ -32,7 +33,7 @@ class Splash;
 // start-up and shutdown steps are those of Avvio; the window supplies what they ask of
 // the screen. Handlers are virtual so that later parts of the program can extend them;
 // every handler catches its own errors (EseguiGestore).
-class TMainForm : public QMainWindow, public InterfacciaFinestraAvvio {
+class TMainForm : public QMainWindow, public InterfacciaFinestraAvvio, public InterfacciaCalcolo {
     Q_OBJECT
 public:
     struct Opzioni {
@@ -82,6 +83,21 @@ public:
     virtual void ActionTagliaExecute(const QString& azione);
     // Taxpayer picker (single choice, identity as result) until its dialog is there.
     std::function<qint64()> EseguiSelectSoggetti;
+    // "Dettaglio mensile": the second-instalment pass, then the monthly parameters view of
+    // the current property (EseguiModificaParametriMesi, when set).
+    virtual void cxButtonDETTAGLIOClick();
+    std::function<void(db::Table& immobili, db::Table& aliquote)> EseguiModificaParametriMesi;
+    // The late-payment page's change handler of the RAVVOPE fields that recompute; the
+    // window's own handler forwards to it.
+    std::function<void(db::Field campo)> GestoreCambioRavvedimento;
+
+    // ---- The yearly computation (every caller of MainForm().CalcolaIMU2021 comes here) ----
+    // One pass of the computation in use for the current taxpayer, with the window's steps
+    // around it: the focused editor is left (what was typed is written and its exit
+    // commands run), pending edits of the window's tables are posted, the grids of the
+    // properties and summaries are held still, hourglass. Everything is put back also when
+    // the pass fails; the error goes on to the caller.
+    QString CalcolaIMU2021(bool lAcconto) override;
 
     // ---- InterfacciaFinestraAvvio ----
     void ApplicaStile() override;
@@ -98,6 +114,7 @@ public:
     void DBISAMTableAfterPost(db::Table& tabella) override;
     void DBISAMTableSOGGETTIAfterScroll() override;
     void DBISAMTableDICHIARAZIONIAfterScroll() override;
+    void DBISAMTableRAVVOPEFieldChange(db::Field campo) override;
 
     // The taxpayer scroll; `ricalcola` off while a link is being shown (the link computes).
     void ScorrimentoSoggetti(bool ricalcola);
@@ -140,6 +157,7 @@ private:
     bool m_creato = false;
     bool m_inCollegamento = false;
     bool m_attesa = false;
+    bool m_inCalcolo = false;
 };
 
 } // namespace vx

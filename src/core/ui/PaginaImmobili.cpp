@@ -4,7 +4,9 @@
 #include "core/ui/Griglia.h"
 #include "core/ui/ModelloTabella.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QSplitter>
 
 namespace vx {
@@ -13,7 +15,13 @@ PaginaImmobili::PaginaImmobili(DatiMainForm& dati, QWidget* parent)
     : PaginaPrincipale(Pagina::Immobili, QStringLiteral("cxTabSheetIMMOBILI"), parent)
 {
     aggiungiCasellaSoggetto(1);
-    m_layout->addWidget(new QLabel(QStringLiteral("<b>Elenco immobili</b>"), this));
+    auto* intestazione = new QHBoxLayout;
+    intestazione->addWidget(new QLabel(QStringLiteral("<b>Elenco immobili</b>"), this));
+    intestazione->addStretch();
+    m_dettaglioMensile = new QPushButton(QStringLiteral("Dettaglio mensile"), this);
+    m_dettaglioMensile->setObjectName(QStringLiteral("cxButtonDETTAGLIO"));
+    intestazione->addWidget(m_dettaglioMensile);
+    m_layout->addLayout(intestazione);
     auto* divisore = new QSplitter(Qt::Vertical, this);
     m_griglia = new Griglia(QStringLiteral("cxGridDATICATASTALI"), divisore);
     m_griglia->impostaModello(new ModelloTabella(dati.DBISAMTableIMMOBILI,
