@@ -15,6 +15,7 @@
 #include "core/ui/Gestori.h"
 #include "core/ui/MainForm.h"
 #include "core/ui/PagineCalcolo.h"
+#include "core/ui/NavigatoreTabella.h"
 #include "core/ui/PaginaImmobili.h"
 
 #include <QLayout>
@@ -102,6 +103,9 @@ void ComponiMainForm(TMainForm& finestra)
                                                       },
                                                       area);
         area->layout()->addWidget(pagina);
+        auto* navigatore = new NavigatoreTabella(d.DBISAMTableSOGGETTI);
+        pagina->impostaNavigatoreSoggetti(navigatore);
+        QObject::connect(navigatore, &NavigatoreTabella::premuto, &finestra, [&finestra] { finestra.cxDBNavigatorRIGHT1ButtonsButtonClick(); });
         // The page attached its own change handler to the RAVVOPE fields; the window's one
         // goes back on them and runs the page's recomputation, so that whoever attaches
         // last the same happens.

@@ -46,9 +46,9 @@ private:
 class TMainForm;
 
 // Puts the parts of other subsystems into the main window once its start-up has run (their
-// tables must be open): the late-payment page, whose recomputation the window's RAVVOPE
-// change handler runs, and the monthly parameters view of "Dettaglio mensile". Once per
-// window: a second call changes nothing.
+// tables must be open): the late-payment page with the taxpayer navigator, the page's
+// recomputation run by the window's RAVVOPE change handler, and the monthly parameters view
+// of "Dettaglio mensile". Once per window: a second call changes nothing.
 void ComponiMainForm(TMainForm& finestra);
 
 // The value calculators behind the buttons of the property panel, when the panel is on the

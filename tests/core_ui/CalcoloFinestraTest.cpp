@@ -8,6 +8,7 @@
 #include "core/Tabelle.h"
 #include "core/ui/Griglia.h"
 #include "core/ui/MainForm.h"
+#include "core/ui/NavigatoreTabella.h"
 #include "core/ui/PaginaImmobili.h"
 #include "core/ui/PagineCalcolo.h"
 #include "entry/ui/EditoriDati.h"
@@ -26,6 +27,8 @@
 #include <QDir>
 #include <QLayout>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -74,16 +77,16 @@ protected:
         return *finestra;
     }
 
-    // A taxpayer (the current one) with a building of ROMA held all year, no use rows.
-    qint64 soggettoConImmobile(double valore = 120000)
+    // A taxpayer (the current one) with a building held all year, no use rows.
+    qint64 soggettoConImmobile(double valore = 120000, const QString& cognome = "ROSSI", const QString& comune = "ROMA")
     {
         db::Table& s = finestra->dati().DBISAMTableSOGGETTI;
         s.append();
-        s["COGNOME-RAGSOC"] = "ROSSI";
+        s["COGNOME-RAGSOC"] = cognome;
         s["NATURA"] = "PERSONA FISICA";
         s.post();
         const qint64 id = s.lastAutoInc();
-        AggiungiImmobile(id, {.valore = valore});
+        AggiungiImmobile(id, {.comune = comune, .valore = valore});
         s.locate("IDUNICO", id);
         return id;
     }
@@ -279,6 +282,40 @@ TEST_F(CalcoloFinestraTest, LatePaymentPageRecomputesOnEveryInputButThePrintFlag
     // the next computation keeps the correction: the pass refreshes it on every row
     w.dxNavBar1LinkClick(Pagina::RiepilogoComune);
     EXPECT_NEAR(r["AL1-COMUNE_SANZINT"].asFloat(), atteso(100, 5), 0.005);
+    EXPECT_TRUE(box.messaggi().isEmpty()) << box.testi().join("\n").toStdString();
+}
+
+TEST_F(CalcoloFinestraTest, LatePaymentPageMovesToAnotherTaxpayerAndRecomputes)
+{
+    TMainForm& w = avvia(reale);
+    AggiungiComune({"ROMA"}, {{"ALTRI FABBRICATI", 1.06, 1.06}});
+    AggiungiComune({"MILANO"}, {{"ALTRI FABBRICATI", 1.0, 1.0}});
+    soggettoConImmobile(120000, "BIANCHI", "ROMA");
+    soggettoConImmobile(50000, "VERDI", "MILANO");
+    ComponiMainForm(w);
+    db::Table& soggetti = w.dati().DBISAMTableSOGGETTI;
+    soggetti.first();
+    w.dxNavBar1LinkClick(Pagina::Ravvedimento);
+    auto* pagina = w.cxTabSheetRAVVOPE()->area()->findChild<TPaginaRavvedimentoOperoso*>();
+    ASSERT_NE(pagina, nullptr);
+    auto* navigatore = pagina->gruppoSelezioneSoggetto()->findChild<NavigatoreTabella*>();
+    ASSERT_NE(navigatore, nullptr);
+    EXPECT_FALSE(navigatore->pulsante(NavigatoreTabella::Precedente)->isEnabled());
+    ASSERT_EQ(pagina->elencoComuni()->rowCount(), 1);
+    EXPECT_EQ(pagina->elencoComuni()->item(0, 0)->text(), "ROMA");
+
+    navigatore->pulsante(NavigatoreTabella::Successivo)->click();
+    EXPECT_EQ(soggetti["COGNOME-RAGSOC"].asString(), "VERDI");
+    EXPECT_EQ(w.cxTabSheetRAVVOPE()->casellaSoggetto()->text(), "VERDI");
+    EXPECT_FALSE(navigatore->pulsante(NavigatoreTabella::Successivo)->isEnabled());
+    EXPECT_TRUE(navigatore->pulsante(NavigatoreTabella::Primo)->isEnabled());
+    db::Table& r = w.dati().DBISAMTableRIEPILOGO;
+    ASSERT_EQ(r.recordCount(), 1);
+    EXPECT_EQ(r["COMUNE"].asString(), "MILANO");
+    EXPECT_DOUBLE_EQ(r["AL1-COMUNE_NR"].asFloat(), 250);
+    ASSERT_EQ(pagina->elencoComuni()->rowCount(), 1);
+    EXPECT_EQ(pagina->elencoComuni()->item(0, 0)->text(), "MILANO");
+    EXPECT_EQ(pagina->editDovuto("AL1-COMUNE")->text(), "250,00");
     EXPECT_TRUE(box.messaggi().isEmpty()) << box.testi().join("\n").toStdString();
 }
 

@@ -504,6 +504,14 @@ void TMainForm::DBISAMTableRAVVOPEFieldChange(db::Field campo)
     SalvaModificheTabella(m_dati.DBISAMTableRIEPILOGO);
 }
 
+void TMainForm::cxDBNavigatorRIGHT1ButtonsButtonClick()
+{
+    EseguiGestore([this] {
+        if (PaginaPrincipale* pg = pagina(paginaCorrente()))
+            SelezionaRigaFocalizzata(pg->grigliaPrincipale());
+    });
+}
+
 // ---- Quick search ----
 
 void TMainForm::cxTextEditRICERCAVELOCEPropertiesChange()

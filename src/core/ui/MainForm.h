@@ -80,6 +80,8 @@ public:
     virtual void cxGridSOGGETTIDBTableView1DblClick();
     virtual void cxPageControlMAINChange();
     virtual void cxButtonRICERCA1Click();
+    // Any button of a page's record navigator: the active page's grid selects its focused row.
+    virtual void cxDBNavigatorRIGHT1ButtonsButtonClick();
     virtual void ActionTagliaExecute(const QString& azione);
     // Taxpayer picker (single choice, identity as result) until its dialog is there.
     std::function<qint64()> EseguiSelectSoggetti;

@@ -23,10 +23,11 @@ TModificaParametriMesiForm::TModificaParametriMesiForm(db::Table& immobili, db::
     cxGridPARAMETRIMESI->setSelectionBehavior(QAbstractItemView::SelectRows);
     cxGridPARAMETRIMESI->setSelectionMode(QAbstractItemView::SingleSelection);
     cxGridPARAMETRIMESI->verticalHeader()->hide();
-    cxGridPARAMETRIMESI->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-    cxGridPARAMETRIMESI->setColumnWidth(0, 110);
-    cxGridPARAMETRIMESI->setColumnWidth(1, 80);
-    cxGridPARAMETRIMESI->setColumnWidth(3, 150);
+    QHeaderView* intestazione = cxGridPARAMETRIMESI->horizontalHeader();
+    for (int c : {0, 1, 3})
+        intestazione->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    intestazione->setSectionResizeMode(2, QHeaderView::Stretch);
+    cxGridPARAMETRIMESI->verticalHeader()->setDefaultSectionSize(cxGridPARAMETRIMESI->fontMetrics().height() + 8);
 
     auto* principale = new QVBoxLayout(this);
     principale->addWidget(cxGridPARAMETRIMESI, 1);
@@ -37,7 +38,7 @@ TModificaParametriMesiForm::TModificaParametriMesiForm(db::Table& immobili, db::
     cxButtonCHIUDI->setDefault(true);
     pulsanti->addWidget(cxButtonCHIUDI);
     principale->addLayout(pulsanti);
-    resize(640, 420);
+    resize(720, 12 * (fontMetrics().height() + 8) + 110);
     connect(cxButtonCHIUDI, &QPushButton::clicked, this, &TModificaParametriMesiForm::cxButtonCHIUDIClick);
 }
 
