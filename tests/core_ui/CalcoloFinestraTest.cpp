@@ -11,7 +11,11 @@
 #include "core/ui/NavigatoreTabella.h"
 #include "core/ui/PaginaImmobili.h"
 #include "core/ui/PagineCalcolo.h"
+#include "entry/ui/CalcoloAree.h"
+#include "entry/ui/CalcoloValoreSC.h"
 #include "entry/ui/EditoriDati.h"
+#include "entry/ui/InserimentoDati.h"
+#include "entry/ui/PannelloImmobile.h"
 #include "platform/Errors.h"
 #include "platform/Formati.h"
 #include "support/Installazione.h"
@@ -28,6 +32,7 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <optional>
@@ -36,6 +41,30 @@ using namespace vx;
 using namespace vx::test;
 
 namespace {
+
+// Types into an editor of a dialog and leaves it.
+void DigitaEEsci(QLineEdit* e, const QString& testo)
+{
+    ASSERT_NE(e, nullptr);
+    QFocusEvent entra(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(e, &entra);
+    e->setText(testo);
+    e->setModified(true);
+    QFocusEvent esce(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(e, &esce);
+}
+
+// Runs `f` on the modal window that opens next, then closes it.
+template <class Finestra, class F>
+void AllaFinestra(F f)
+{
+    QTimer::singleShot(0, [f] {
+        auto* w = qobject_cast<Finestra*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr) << "no window";
+        f(*w);
+        w->cxButtonCHIUDIClick();
+    });
+}
 
 void Digita(QLineEdit* e, const QString& testo)
 {
@@ -317,6 +346,45 @@ TEST_F(CalcoloFinestraTest, LatePaymentPageMovesToAnotherTaxpayerAndRecomputes)
     EXPECT_EQ(pagina->elencoComuni()->item(0, 0)->text(), "MILANO");
     EXPECT_EQ(pagina->editDovuto("AL1-COMUNE")->text(), "250,00");
     EXPECT_TRUE(box.messaggi().isEmpty()) << box.testi().join("\n").toStdString();
+}
+
+// The property panel's value buttons open the calculators on the current property; what
+// they compute is posted afterwards.
+TEST_F(CalcoloFinestraTest, PropertyPanelButtonsOpenTheCalculators)
+{
+    TMainForm& w = avvia(contato);
+    const qint64 id = soggettoConImmobile(1000);
+    CollegaInserimentoDati(w);
+    ComponiMainForm(w);
+    w.dxNavBar1LinkClick(Pagina::Immobili);
+    auto* pannello = w.cxTabSheetIMMOBILI()->findChild<PannelloImmobile*>();
+    ASSERT_NE(pannello, nullptr);
+    const auto salvato = [id](const char* campo) {
+        db::Table t;
+        ApriTabella(t, DataPath, QString(), "IMMOBILI");
+        t.setRange({id}, {id});
+        return t[campo].value();
+    };
+
+    box.rispondi(Pulsante::Ok);
+    AllaFinestra<TCalcoloAreeForm>([](TCalcoloAreeForm& f) {
+        DigitaEEsci(f.cxDBCurrencyEditSUPMQ, "500");
+        DigitaEEsci(f.cxDBCurrencyEditVALOREMQ, "80");
+    });
+    pannello->cxButtonAREAFABBRICABILE->click();
+    QApplication::processEvents();
+    EXPECT_EQ(box.ultimo().testo, "Calcolare il valore dell'immobile come Area Fabbricabile?");
+    EXPECT_EQ(salvato("VALORE").toDouble(), 40000.0);
+    EXPECT_FALSE(salvato("CALCOLO").toBool());
+
+    box.rispondi(Pulsante::Si);
+    AllaFinestra<TCalcoloValoreSCForm>([](TCalcoloValoreSCForm& f) { DigitaEEsci(f.cxDBCurrencyEditSC.back(), "1000"); });
+    pannello->cxButtonCALCOLACATD->click();
+    QApplication::processEvents();
+    EXPECT_EQ(salvato("SC2021").toDouble(), 1000.0);
+    EXPECT_EQ(salvato("VALORE").toDouble(), 1010.0);
+    EXPECT_EQ(w.dati().DBISAMTableIMMOBILI.state(), db::TableState::Browse);
+    EXPECT_EQ(box.messaggi().size(), 2);
 }
 
 } // namespace
