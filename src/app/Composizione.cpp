@@ -4,6 +4,7 @@
 #include "core/ComandiCampo.h"
 #include "core/DatiMainForm.h"
 #include "entry/CodiceFiscale.h"
+#include "entry/ui/InserimentoDati.h"
 #include "entry/ui/CalcoloAree.h"
 #include "entry/ui/CalcoloValoreSC.h"
 #include "entry/ui/ModificaParametriMesi.h"
@@ -85,6 +86,8 @@ void CollegaCalcolatori(TMainForm& finestra)
 void ComponiMainForm(TMainForm& finestra)
 {
     EseguiGestore([&] {
+        // the data-entry work first: it builds the property panel the calculators join
+        CollegaInserimentoDati(finestra);
         DatiMainForm& d = finestra.dati();
         QWidget* area = finestra.cxTabSheetRAVVOPE()->area();
         if (!finestra.EseguiModificaParametriMesi)
