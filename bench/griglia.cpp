@@ -1,0 +1,64 @@
+// Grid model over the taxpayers table: reload cost with a studio-sized archive.
+#include "core/Tabelle.h"
+#include "core/ui/ModelloTabella.h"
+#include "data/Schemi.h"
+#include "platform/Database.h"
+#include "platform/Table.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace vx;
+
+namespace {
+
+QString Archivio()
+{
+    static QTemporaryDir dir;
+    static bool pronto = false;
+    if (!pronto) {
+        auto d = db::Database::forFolder(dir.path());
+        d->createTable(data::SchemaSOGGETTI());
+        db::Transaction tx(d);
+        db::Table s(dir.path(), "SOGGETTI");
+        s.open();
+        for (int i = 0; i < 10000; ++i) {
+            s.append();
+            s["COGNOME-RAGSOC"] = QStringLiteral("COGNOME %1").arg(i);
+            s["NOME"] = "NOME";
+            s["CODFIS"] = "RSSMRA80A01H501U";
+            s.post();
+        }
+        tx.commit();
+        pronto = true;
+    }
+    return dir.path();
+}
+
+void BM_RicaricaGrigliaSoggetti(benchmark::State& state)
+{
+    db::Table s;
+    ApriTabella(s, Archivio(), QString(), "SOGGETTI");
+    QList<ColonnaGriglia> colonne;
+    for (const char* c : {"COGNOME-RAGSOC", "NOME", "CODFIS", "PIVA", "LDIRES", "GRUPPO"})
+        colonne.push_back({QString::fromLatin1(c), QString::fromLatin1(c)});
+    ModelloTabella modello(s, colonne);
+    for (auto _ : state)
+        modello.tableReset(s);
+    state.counters["righe"] = modello.rowCount();
+}
+
+BENCHMARK(BM_RicaricaGrigliaSoggetti)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
