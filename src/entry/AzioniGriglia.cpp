@@ -186,4 +186,14 @@ void EliminaRigheCollegate(const QString& nomeTabella, qint64 id)
     t.close();
 }
 
+Segnalibri SelezioneOCorrente(db::Table& tabella, const Segnalibri& selezione)
+{
+    Segnalibri righe;
+    for (const auto& r : RigheInOrdine(tabella, selezione))
+        righe << r.segnalibro;
+    if (righe.isEmpty() && !tabella.isEmpty())
+        righe << tabella.bookmark();
+    return righe;
+}
+
 } // namespace vx

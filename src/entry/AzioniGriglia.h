@@ -20,6 +20,8 @@ struct RigaSelezionata {
 
 // The selected rows still in the table's view, sorted by their position in the grid.
 QList<RigaSelezionata> RigheInOrdine(db::Table& tabella, const Segnalibri& selezione);
+// The selected rows in grid order; the current row when nothing is selected.
+Segnalibri SelezioneOCorrente(db::Table& tabella, const Segnalibri& selezione);
 
 // Keeps the current row across a walk of the table: the after-scroll handler is detached
 // meanwhile and the row is made current again, without a scroll event, at the end.

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "entry/AzioniGriglia.h"
+
 namespace vx {
 
 using db::Table;
@@ -17,16 +19,6 @@ using db::Table;
 namespace {
 
 const QString cIDUNICO = QStringLiteral("IDUNICO");
-
-Segnalibri Righe(Table& t, const Segnalibri& selezione)
-{
-    Segnalibri righe;
-    for (const auto& r : RigheInOrdine(t, selezione))
-        righe << r.segnalibro;
-    if (righe.isEmpty() && !t.isEmpty())
-        righe << t.bookmark();
-    return righe;
-}
 
 bool Dentro(const QString& file, const QString& cartella)
 {
@@ -46,7 +38,7 @@ bool EliminaDichiarazioni(Table& dichiarazioni, const Segnalibri& selezione)
     dichiarazioni.checkBrowseMode();
     if (!dichiarazioni.active() || dichiarazioni.isEmpty())
         return false;
-    const Segnalibri righe = Righe(dichiarazioni, selezione);
+    const Segnalibri righe = SelezioneOCorrente(dichiarazioni, selezione);
     const QString domanda = righe.size() < 2 ? QStringLiteral("Eliminare la dichiarazione selezionata?")
                                              : QStringLiteral("Eliminare le dichiarazioni selezionate?");
     if (!ConfermaOkAnnulla(domanda, Pulsante::Annulla))
@@ -88,7 +80,7 @@ bool EliminaDocumenti(Table& documenti, const Segnalibri& selezione)
     documenti.checkBrowseMode();
     if (!documenti.active() || documenti.isEmpty())
         return false;
-    const Segnalibri righe = Righe(documenti, selezione);
+    const Segnalibri righe = SelezioneOCorrente(documenti, selezione);
     const QString domanda = righe.size() < 2 ? QStringLiteral("Eliminare il documento selezionato?")
                                              : QStringLiteral("Eliminare i documenti selezionati?");
     if (!ConfermaOkAnnulla(domanda, Pulsante::Annulla))

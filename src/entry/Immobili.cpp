@@ -13,6 +13,8 @@
 
 #include <QDate>
 
+#include "entry/AzioniGriglia.h"
+
 namespace vx {
 
 using db::Table;
@@ -30,17 +32,6 @@ const QString MsgComuneMancante =
     QStringLiteral("Non è stato specificato il comune di ubicazione per l'immobile selezionato. Impossibile proseguire");
 const QString MsgComuneNonCorretto =
     QStringLiteral("Comune di ubicazione dell'immobile non correttamente specificato. Impossibile proseguire");
-
-// The selected rows in grid order, the current row when nothing is selected.
-Segnalibri Righe(Table& t, const Segnalibri& selezione)
-{
-    Segnalibri righe;
-    for (const auto& r : RigheInOrdine(t, selezione))
-        righe << r.segnalibro;
-    if (righe.isEmpty() && !t.isEmpty())
-        righe << t.bookmark();
-    return righe;
-}
 
 QString Generale(double v) { return Formati::formatta(v, FormatoNumero::Generale, 15, 0); }
 
@@ -174,7 +165,7 @@ bool EliminaImmobili(Table& immobili, const Segnalibri& selezione)
     immobili.checkBrowseMode();
     if (immobili.isEmpty())
         return false;
-    const Segnalibri righe = Righe(immobili, selezione);
+    const Segnalibri righe = SelezioneOCorrente(immobili, selezione);
     const QString domanda = righe.size() < 2 ? QStringLiteral("Eliminare l'immobile selezionato?")
                                              : QStringLiteral("Eliminare gli immobili selezionati?");
     if (!ConfermaOkAnnulla(domanda, Pulsante::Annulla))
@@ -338,7 +329,7 @@ bool AssegnaQuotePossesso(Table& immobili, const Segnalibri& selezione, const Es
         return false;
     db::ControlsDisabled sospesi(immobili);
     PosizioneMantenuta pos(immobili);
-    const Segnalibri righe = Righe(immobili, selezione);
+    const Segnalibri righe = SelezioneOCorrente(immobili, selezione);
     QList<qint64> ids;
     for (qint64 b : righe) {
         immobili.gotoBookmark(b);
@@ -396,7 +387,7 @@ bool AssegnaUtilizzo(Table& immobili, const Segnalibri& selezione, Table& comuni
         return false;
     db::ControlsDisabled sospesi(immobili);
     PosizioneMantenuta pos(immobili);
-    const Segnalibri righe = Righe(immobili, selezione);
+    const Segnalibri righe = SelezioneOCorrente(immobili, selezione);
     QList<qint64> ids;
     QString comune;
     bool mancante = false, diversi = false;

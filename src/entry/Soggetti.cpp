@@ -12,6 +12,8 @@
 #include "platform/Messaggi.h"
 #include "platform/Table.h"
 
+#include "entry/AzioniGriglia.h"
+
 namespace vx {
 
 using db::Table;
@@ -19,16 +21,6 @@ using db::Table;
 namespace {
 
 const QString cIDUNICO = QStringLiteral("IDUNICO");
-
-Segnalibri Righe(Table& t, const Segnalibri& selezione)
-{
-    Segnalibri righe;
-    for (const auto& r : RigheInOrdine(t, selezione))
-        righe << r.segnalibro;
-    if (righe.isEmpty() && !t.isEmpty())
-        righe << t.bookmark();
-    return righe;
-}
 
 QString PerMagicCopy(QString v)
 {
@@ -126,7 +118,7 @@ bool EliminaSoggetti(Table& soggetti, const Segnalibri& selezione)
     soggetti.checkBrowseMode();
     if (!soggetti.active() || soggetti.isEmpty())
         return false;
-    const Segnalibri righe = Righe(soggetti, selezione);
+    const Segnalibri righe = SelezioneOCorrente(soggetti, selezione);
     const QString domanda = righe.size() < 2 ? QStringLiteral("Eliminare il soggetto selezionato?")
                                              : QStringLiteral("Eliminare i soggetti selezionati?");
     if (!ConfermaOkAnnulla(domanda, Pulsante::Annulla))
@@ -231,7 +223,7 @@ void ApplicaFiltroGruppo(Table& soggetti, int indice, const QString& gruppo)
 void AttribuisciGruppo(Table& soggetti, const Segnalibri& selezione, const QString& gruppo)
 {
     soggetti.checkBrowseMode();
-    const Segnalibri righe = Righe(soggetti, selezione);
+    const Segnalibri righe = SelezioneOCorrente(soggetti, selezione);
     db::ControlsDisabled sospesi(soggetti);
     db::Transaction tx(soggetti.database());
     for (qint64 b : righe) {
