@@ -61,6 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoSanzione{"20 days before 2016", G(16, 6, 2015), 20, 0.03},
         CasoSanzione{"31 days before 2016", G(16, 6, 2015), 31, 0.0333},
         CasoSanzione{"91 days before 2016", G(16, 6, 2015), 91, 0.0375},
+        CasoSanzione{"366 days before 2016", G(16, 6, 2014), 366, 0.0429},
+        CasoSanzione{"beyond two years before 2016", G(16, 6, 2013), 731, 0.05},
         CasoSanzione{"corrected on 31/12/2015", G(16, 12, 2015), 15, 0.03},
         CasoSanzione{"corrected on 01/01/2016", G(16, 12, 2015), 16, 0.015}));
 
@@ -342,6 +344,43 @@ TEST_F(RavvedimentoTabelleTest, WritesTheRowResetsTheRestKeepsSkippedTextsAndDoe
     EXPECT_DOUBLE_EQ(Salvato("ROMA", "FR1_SANZINT").toDouble(), 9.0);
     riepilogo.post();
     EXPECT_DOUBLE_EQ(Salvato("ROMA", "AP1_SANZINT").toDouble(), 8.91);
+}
+
+TEST_F(RavvedimentoTabelleTest, PaidAmountsAndMunicipalRateComeFromTheRavvopeRow)
+{
+    RigaRiepilogo(7, "ROMA",
+                  {{"AP1_NR", 100.40},
+                   {"AP1_SANZINT", 3.0},
+                   {"AP1_SANZINT_CALCOLO", "vecchio"},
+                   {"FR1_NR", 100.40},
+                   {"AL1-COMUNE_NR", 500.0},
+                   {"AL1-STATO_NR", 500.0}});
+    // 91 days after the acconto, municipal interest at 2 %
+    RigaRavvope(7, "ROMA",
+                {{"ACCONTO_DDIVER", G(15, 9, 2021)},
+                 {"ACCONTO_ALIQUOTAINT_2014", 2.0},
+                 {"AP1_IMPVER", 100.0},
+                 {"AP1_RAVVOPE", true},
+                 {"FR1_IMPVER", 99.0},
+                 {"FR1_RAVVOPE", true},
+                 {"AL1-COMUNE_RAVVOPE", true},
+                 {"AL1-STATO_RAVVOPE", true}});
+    ASSERT_TRUE(riepilogo.locate("COMUNE", "ROMA"));
+
+    CalcolaRavvedimento(ravvope, riepilogo, 7, ScadenzaAccontoPredefinita(), ScadenzaSaldoPredefinita());
+
+    // paid the rounded amount: nothing to correct
+    EXPECT_DOUBLE_EQ(riepilogo["AP1_SANZINT"].asFloat(), 0);
+    EXPECT_EQ(riepilogo["AP1_SANZINT_CALCOLO"].asString(), "vecchio");
+    // partly paid: the rest, with the municipal rate
+    EXPECT_EQ(riepilogo["FR1_SANZINT_CALCOLO"].asString(), QString::fromUtf8(" € 1,40 x 3,75% + € 1,40 x 0,499% ="));
+    EXPECT_DOUBLE_EQ(riepilogo["FR1_SANZINT"].asFloat(), 0.06);
+    EXPECT_EQ(riepilogo["AL1-COMUNE_SANZINT_CALCOLO"].asString(),
+              QString::fromUtf8(" € 500,00 x 3,75% + € 500,00 x 0,499% ="));
+    EXPECT_DOUBLE_EQ(riepilogo["AL1-COMUNE_SANZINT"].asFloat(), 21.24);
+    // the State share of the same instalment: legal rates
+    EXPECT_EQ(riepilogo["AL1-STATO_SANZINT_CALCOLO"].asString(), QString::fromUtf8(" € 500,00 x 3,75% + € 500,00 x 0,002% ="));
+    EXPECT_DOUBLE_EQ(riepilogo["AL1-STATO_SANZINT"].asFloat(), 18.76);
 }
 
 TEST_F(RavvedimentoTabelleTest, WorksOnARowBeingInserted)
