@@ -284,6 +284,15 @@ TEST_F(CalcoloIMUTest, WorkedCasesOfBothPasses)
          {{"0", "IMPOSTA", 600.0}, {"0", "IMPOSTA2", -36.0}, {"R", "AL2-COMUNE", 0.0}, {"R", "AL2-COMUNE_NR", 0.0},
           {"R", "AL1-COMUNE_NR", 636.0}, {"R", "AL-COMUNE", 600.0}, {"R", "AVVISORIMBORSO", "* Importi da rimborsare:  € 36,00"}}},
 
+        {"half euros round away from zero, each amount on its own",
+         [](Scenario& s) {
+             AggiungiComune({"ROMA"}, {{AF, 1.0, 1.0}});
+             TuttoLAnno(s, {.valore = 20100});
+         },
+         {{"0", "IMPOSTA1", 100.5}, {"R", "AL1-COMUNE", 101.0}, {"R", "AL1-COMUNE_NR", 100.5}},
+         {{"0", "IMPOSTA2", 100.5}, {"R", "AL1-COMUNE", 101.0}, {"R", "AL2-COMUNE", 101.0}, {"R", "AL2-COMUNE_NR", 100.5},
+          {"R", "AL-COMUNE", 201.0}, {"R", "TOTALE", 201.0}}},
+
         {"rate with the State share",
          [](Scenario& s) {
              AggiungiComune({"ROMA"}, {{AF, 1.06, 1.06},
@@ -298,6 +307,32 @@ TEST_F(CalcoloIMUTest, WorkedCasesOfBothPasses)
           {"R", "UP-STATO", 912.0}, {"R", "UP-COMUNE", 360.0}, {"R", "BM2-STATO", 456.0}, {"R", "BM-COMUNE", 360.0},
           {"R", "TOTALE-STATO", 1824.0}, {"R", "TOTALE1-STATO", 912.0}, {"R", "UP-IMMOBILI", 2}, {"R", "BM-IMMOBILI", 1},
           {"R", "AL-IMMOBILI", QVariant()}}},
+
+        {"State share on main-residence and rural lines stays out of the kinds",
+         [](Scenario& s) {
+             AggiungiComune({"ROMA"}, {{AF, 1.06, 1.06},
+                                       {AP, 1.06, 1.06, std::nullopt, std::nullopt, true},
+                                       {"FABBRICATI RURALI AD USO STRUMENTALE", 0.1, 0.1, std::nullopt, std::nullopt, true}});
+             TuttoLAnno(s, {.categoria = "A/1", .valore = 120000}, AP);
+             TuttoLAnno(s, {.categoria = "D/10", .valore = 120000}, "FABBRICATI RURALI AD USO STRUMENTALE");
+         },
+         {{"D:" + QString(AP), "ACCONTO-STATO", 456.0}, {"D:" + QString(AP), "ACCONTO-COMUNE", 180.0}, {"R", "AP1", 180.0},
+          {"R", "TOTALE1-STATO", 456.0}, {"R", "FR1", 60.0}, {"R", "UP1-STATO", 0.0}},
+         {{"D:" + QString(AP), "SALDO-STATO", 456.0}, {"D:" + QString(AP), "SALDO-COMUNE", 180.0},
+          {"D:FABBRICATI RURALI AD USO STRUMENTALE", "TOTALE-STATO", 0.0}, {"R", "AP2", 180.0}, {"R", "AP", 360.0},
+          {"R", "FR", 120.0}, {"R", "TOTALE-STATO", 912.0}, {"R", "TOTALE2-STATO", 456.0}, {"R", "TOTALE-COMUNE", 480.0},
+          {"R", "UP-STATO", 0.0}, {"R", "UP-COMUNE", 0.0}, {"R", "AP-IMMOBILI", 1}, {"R", "FR-IMMOBILI", 1},
+          {"R", "UP-IMMOBILI", 2}}},
+
+        {"farmer's land under a State-share rate: its line is all municipal",
+         [](Scenario& s) {
+             AggiungiComune({"ROMA"}, {{AF, 1.06, 1.06}, {"TERRENI AGRICOLI", 0.76, 0.76, std::nullopt, std::nullopt, true}});
+             TuttoLAnno(s, {.catasto = "NCT", .categoria = "", .valore = 12000}, "TERRENI AGRICOLI - IAP/CD");
+         },
+         {{"0", "IMPOSTA", 13.68}, {"0", "IMPOSTA1", 6.84}, {"D:TERRENI AGRICOLI - IAP/CD", "ACCONTO-STATO", 0.0},
+          {"R", "TA1-COMUNE_NR", 6.84}, {"R", "TA1-COMUNE", 7.0}, {"R", "TA1-STATO", 0.0}, {"R", "TOTALE1-STATO", 0.0}},
+         {{"0", "IMPOSTA2", 6.84}, {"D:TERRENI AGRICOLI - IAP/CD", "SALDO-STATO", 0.0}, {"R", "TA2-COMUNE_NR", 6.84},
+          {"R", "TA-COMUNE", 14.0}, {"R", "TA-STATO", 0.0}, {"R", "UP-COMUNE", 0.0}, {"R", "TOTALE-STATO", 0.0}}},
 
         {"missing default use is reported even when a use row covers the year",
          [](Scenario& s) {
@@ -373,6 +408,40 @@ TEST_F(CalcoloIMUTest, WorkedCasesOfBothPasses)
         const QString avvisi = calcolo.CalcolaIMU2021(false);
         Verifica(s, c.saldo, std::string(c.nome) + " (saldo)");
         EXPECT_EQ(avvisi, QString::fromUtf8(c.avvisi)) << c.nome;
+    }
+}
+
+// Farm land of a professional farmer: one base T over all the taxpayer's parcels, the
+// exempt part by brackets, each parcel's tax times (T - E) / T.
+TEST_F(CalcoloIMUTest, FarmLandReductionByBracket)
+{
+    const struct {
+        const char* nome;
+        std::vector<double> valori, imposte;
+    } casi[] = {
+        {"below 6000: all exempt", {4800}, {0.0}},
+        {"6000 + 70 %", {12000}, {13.68}},
+        {"12650 + 50 %", {24000}, {53.96}},
+        {"17650 + 25 %", {30000}, {85.31}},
+        {"19275 from 32000 on", {36000}, {127.11}},
+        {"two parcels share the base", {12000, 12000}, {26.98, 26.98}},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        db::Database::closeAll();
+        InstallazioneProva prova;
+        AggiungiComune({"ROMA"}, {{AF, 1.06, 1.06}, {"TERRENI AGRICOLI", 0.76, 0.76}});
+        Scenario s;
+        s.soggetto = AggiungiSoggetto("ROSSI");
+        for (double v : c.valori)
+            TuttoLAnno(s, {.catasto = "NCT", .categoria = "", .valore = v}, "TERRENI AGRICOLI - IAP/CD");
+        CalcoloIMU2021 calcolo;
+        calcolo.ImpostaSoggetto(s.soggetto);
+        for (bool acconto : {true, false}) {
+            calcolo.CalcolaIMU2021(acconto);
+            for (size_t i = 0; i < c.imposte.size(); ++i)
+                EXPECT_NEAR(Leggi(s, QString::number(i), "IMPOSTA").toDouble(), c.imposte[i], 1e-9) << i << " acconto " << acconto;
+        }
     }
 }
 
