@@ -146,6 +146,18 @@ TEST_F(CalcoloIMUTest, WorkedCasesOfBothPasses)
          {{"1", "IMPOSTA", 16.0}, {"1", "IMPOSTA2", 8.0}, {"1", "DETRAZIONIUTILIZZATE", 128.0}, {"R", "AP", 16.0},
           {"R", "AP-IMMOBILI", 2}, {"R", "DETABPRINC", 200.0}}},
 
+        {"residue left by the first appurtenance goes on to the next",
+         [](Scenario& s) {
+             AggiungiComune({"ROMA"}, {{AF, 1.06, 1.06}, {AP, 0.6, 0.6, 200.0, 200.0}});
+             TuttoLAnno(s, {.categoria = "A/1", .valore = 12000}, AP);
+             TuttoLAnno(s, {.categoria = "C/6", .valore = 12000}, AP);
+             TuttoLAnno(s, {.categoria = "C/2", .valore = 24000}, AP);
+         },
+         {},
+         {{"1", "IMPOSTA", 0.0}, {"1", "DETRAZIONIUTILIZZATE", 72.0}, {"2", "DETRAZIONIUTILIZZATE4", 12.0},
+          {"2", "DETRAZIONIUTILIZZATE5", 8.0}, {"2", "IMPOSTANETTA5", 4.0}, {"2", "DETRAZIONIUTILIZZATE6", 0.0},
+          {"2", "IMPOSTA", 88.0}, {"R", "DETABPRINC", 200.0}, {"R", "AP", 88.0}}},
+
         {"appurtenance listed before its dwelling",
          [](Scenario& s) {
              AggiungiComune({"ROMA"}, {{AF, 1.06, 1.06}, {AP, 0.6, 0.6, 200.0, 200.0}});
@@ -307,6 +319,17 @@ TEST_F(CalcoloIMUTest, WorkedCasesOfBothPasses)
           {"R", "UP-STATO", 912.0}, {"R", "UP-COMUNE", 360.0}, {"R", "BM2-STATO", 456.0}, {"R", "BM-COMUNE", 360.0},
           {"R", "TOTALE-STATO", 1824.0}, {"R", "TOTALE1-STATO", 912.0}, {"R", "UP-IMMOBILI", 2}, {"R", "BM-IMMOBILI", 1},
           {"R", "AL-IMMOBILI", QVariant()}}},
+
+        {"State share when the 2021 rate is lower than the 2020 one",
+         [](Scenario& s) {
+             AggiungiComune({"ROMA"}, {{AF, 1.06, 1.06}, {D, 0.86, 1.06, std::nullopt, std::nullopt, true}});
+             TuttoLAnno(s, {.categoria = "D/1", .valore = 120000}, D);
+         },
+         {{"0", "IMPOSTA1", 636.0}, {"R", "UP1-STATO", 456.0}, {"R", "UP1-COMUNE", 180.0}},
+         {{"0", "IMPOSTA", 1032.0}, {"0", "IMPOSTA2", 396.0}, {"D:" + QString(D), "SALDO-STATO", 456.0},
+          {"D:" + QString(D), "SALDO-COMUNE", -60.0}, {"D:" + QString(D), "TOTALE-STATO", 912.0}, {"R", "UP2-STATO", 456.0},
+          {"R", "UP2-COMUNE", 0.0}, {"R", "UP2-COMUNE_NR", 0.0}, {"R", "UP-COMUNE", 120.0}, {"R", "UP-STATO", 912.0},
+          {"R", "AVVISORIMBORSO", "* Importi da rimborsare:  € 60,00"}}},
 
         {"State share on main-residence and rural lines stays out of the kinds",
          [](Scenario& s) {
