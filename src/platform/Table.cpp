@@ -139,6 +139,19 @@ Table::~Table()
         close();
     } catch (...) {
     }
+    for (auto* o : m_observers)
+        o->m_observed.erase(std::remove(o->m_observed.begin(), o->m_observed.end(), this), o->m_observed.end());
+}
+
+TableObserver::~TableObserver()
+{
+    for (Table* t : std::vector<Table*>(m_observed))
+        t->removeObserver(this);
+}
+
+bool TableObserver::observes(const Table& t) const
+{
+    return std::find(m_observed.begin(), m_observed.end(), &t) != m_observed.end();
 }
 
 void Table::setDatabaseName(const QString& cartella)
@@ -1214,13 +1227,16 @@ void Table::enableControls()
 
 void Table::addObserver(TableObserver* o)
 {
-    if (std::find(m_observers.begin(), m_observers.end(), o) == m_observers.end())
+    if (std::find(m_observers.begin(), m_observers.end(), o) == m_observers.end()) {
         m_observers.push_back(o);
+        o->m_observed.push_back(this);
+    }
 }
 
 void Table::removeObserver(TableObserver* o)
 {
     m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), o), m_observers.end());
+    o->m_observed.erase(std::remove(o->m_observed.begin(), o->m_observed.end(), this), o->m_observed.end());
 }
 
 void Table::notifyReset()

@@ -86,12 +86,23 @@ private:
 };
 
 // Grids and other views follow a table through this interface.
+// An observer leaves every table it observes when it is destroyed, and a table leaves
+// its observers when it is destroyed, whichever goes first.
 class TableObserver {
 public:
-    virtual ~TableObserver() = default;
+    TableObserver() = default;
+    TableObserver(const TableObserver&) = delete;
+    TableObserver& operator=(const TableObserver&) = delete;
+    virtual ~TableObserver();
+    // True while the table exists and this observer is attached to it.
+    bool observes(const Table& t) const;
     virtual void tableReset(Table& t) = 0;     // rows, order or range changed
     virtual void currentChanged(Table& t) = 0; // another record became current
     virtual void recordChanged(Table& t) = 0;  // the current record's values changed
+
+private:
+    friend class Table;
+    std::vector<Table*> m_observed;
 };
 
 struct LocateOptions {

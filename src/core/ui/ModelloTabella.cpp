@@ -29,10 +29,7 @@ ModelloTabella::ModelloTabella(db::Table& tabella, QList<ColonnaGriglia> colonne
     ricarica();
 }
 
-ModelloTabella::~ModelloTabella()
-{
-    m_tabella.removeObserver(this);
-}
+ModelloTabella::~ModelloTabella() = default; // the observer base leaves the table
 
 int ModelloTabella::rowCount(const QModelIndex& parent) const
 {

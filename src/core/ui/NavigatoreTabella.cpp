@@ -35,10 +35,7 @@ NavigatoreTabella::NavigatoreTabella(db::Table& tabella, QWidget* parent) : QWid
     aggiorna();
 }
 
-NavigatoreTabella::~NavigatoreTabella()
-{
-    m_tabella.removeObserver(this);
-}
+NavigatoreTabella::~NavigatoreTabella() = default; // the observer base leaves the table
 
 void NavigatoreTabella::premi(Pulsante p)
 {

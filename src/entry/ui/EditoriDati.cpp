@@ -241,7 +241,7 @@ void DBMemo::focusOutEvent(QFocusEvent* e)
 
 LegameTabella::LegameTabella(Table& tabella, QObject* parent) : QObject(parent), m_t(tabella) { m_t.addObserver(this); }
 
-LegameTabella::~LegameTabella() { m_t.removeObserver(this); }
+LegameTabella::~LegameTabella() = default; // the observer base leaves the table
 
 void LegameTabella::carica()
 {

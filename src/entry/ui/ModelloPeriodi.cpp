@@ -19,7 +19,7 @@ ModelloPeriodi::ModelloPeriodi(Table& tabella, QList<ColonnaPeriodo> colonne, QO
     ricarica();
 }
 
-ModelloPeriodi::~ModelloPeriodi() { m_tabella.removeObserver(this); }
+ModelloPeriodi::~ModelloPeriodi() = default; // the observer base leaves the table
 
 int ModelloPeriodi::colonna(const QString& campo) const
 {

@@ -273,10 +273,16 @@ void TPaginaRavvedimentoOperoso::collegaTabelle()
 
 void TPaginaRavvedimentoOperoso::scollegaTabelle()
 {
-    m_riepilogo.removeObserver(this);
+    // a table already destroyed has left its observers: nothing to give back to it
+    if (observes(m_riepilogo)) {
+        m_riepilogo.removeObserver(this);
+        m_riepilogo.afterScroll = m_precRiepilogoScroll;
+    }
+    if (observes(m_opzioni))
+        m_opzioni.removeObserver(this);
+    if (!observes(m_ravvope))
+        return;
     m_ravvope.removeObserver(this);
-    m_opzioni.removeObserver(this);
-    m_riepilogo.afterScroll = m_precRiepilogoScroll;
     m_ravvope.afterScroll = m_precRavvopeScroll;
     if (!m_campiCollegati)
         return;
