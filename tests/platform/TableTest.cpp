@@ -459,3 +459,40 @@ TEST(TableFieldAssign, NumbersLiteralsAndFieldsAssignValues)
 }
 
 } // namespace
+
+namespace {
+
+struct ContaOsservazioni : TableObserver {
+    int reset = 0;
+    void tableReset(Table&) override { ++reset; }
+    void currentChanged(Table&) override {}
+    void recordChanged(Table&) override {}
+};
+
+TEST(TableObserverLifetime, EitherSideMayGoFirst)
+{
+    Database::closeAll();
+    vx::test::TempDir tmp;
+    const QString dir = tmp.sub("D");
+    Database::forFolder(dir)->createTable(TableBuilder("GRUPPI").autoinc("IDUNICO").string("DESCRIZIONE", 60).primary({"IDUNICO"}));
+    {
+        ContaOsservazioni o; // outlives the table, as a grid deleted after its dialog's table
+        {
+            Table t(dir, "GRUPPI");
+            t.addObserver(&o);
+            EXPECT_TRUE(o.observes(t));
+            t.open();
+            EXPECT_GT(o.reset, 0);
+        }
+    }
+    Table t(dir, "GRUPPI");
+    {
+        ContaOsservazioni o;
+        t.addObserver(&o);
+    } // the observer goes first: the table must not call it afterwards
+    t.open();
+    t.refresh();
+    Database::closeAll();
+}
+
+} // namespace
