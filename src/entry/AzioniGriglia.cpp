@@ -146,19 +146,16 @@ Segnalibri SpostaSelezionati(Table& tabella, const Segnalibri& selezione, bool s
 void RinumeraDopoAppendi(Table& tabella, const std::function<void()>& appendi)
 {
     tabella.checkBrowseMode();
-    if (tabella.isEmpty()) {
-        appendi();
-        return;
-    }
-    const QVariant q = tabella[cORDINE].value();
-    const qint64 valore = q.toLongLong();
+    // an empty ORDINE counts as 0, so the new row always gets a position (0 in an empty list)
+    const bool vuota = tabella.isEmpty();
+    const qint64 valore = vuota ? 0 : tabella[cORDINE].asLargeInt();
     db::Transaction tx(tabella.database());
-    {
+    if (!vuota) {
         db::ControlsDisabled sospesi(tabella);
         db::EventDetach scroll(tabella.afterScroll);
         tabella.last();
         while (true) {
-            if (tabella[cORDINE].isNull() || tabella[cORDINE].asLargeInt() < valore)
+            if (tabella[cORDINE].asLargeInt() < valore)
                 break;
             tabella.edit();
             tabella[cORDINE] = tabella[cORDINE].asLargeInt() + 1;

@@ -65,6 +65,13 @@ TEST_F(OrdineTest, InserisciOnAnEmptyListAppends)
     InserisciImmobile(immobili, verdi);
     EXPECT_EQ(immobili.recordCount(), 1);
     EXPECT_EQ(immobili["IDSOGGETTO"].asLargeInt(), verdi);
+    const qint64 primo = immobili["IDUNICO"].asLargeInt();
+    EXPECT_FALSE(immobili["ORDINE"].isNull()) << "the first row has a position";
+
+    // a second Inserisci on that row still puts the new row before it
+    InserisciImmobile(immobili, verdi);
+    const qint64 secondo = immobili["IDUNICO"].asLargeInt();
+    EXPECT_THAT(elenco(verdi, "IDUNICO"), ElementsAre(secondo, primo));
 }
 
 TEST_F(OrdineTest, SpostaMovesSelectedRowsByGridPosition)

@@ -233,6 +233,11 @@ TEST_F(SoggettiTest, MagicCopyGivesHeaderAndOneLinePerTaxpayerInGridOrder)
     EXPECT_EQ(societa[2], "") << "no birth data for a company";
     EXPECT_EQ(societa[8], "TORINO");
     EXPECT_EQ(societa[11], "CORSO FRANCIA 10");
+
+    MagicCopySoggetti(soggetti, {rossi});
+    const QStringList uno = appunti.contenuto.chopped(2).split("\r\n");
+    ASSERT_EQ(uno.size(), 2) << "one person: the header and its line";
+    EXPECT_EQ(uno[1], righe[1]);
 }
 
 TEST_F(SoggettiTest, BankCopyFillsTheDelegationFields)
