@@ -293,7 +293,7 @@ EsitoTastoRicerca TastoRicercaVeloce(QString& testo, char16_t codice)
 {
     if (codice == 13)
         return EsitoTastoRicerca::ProssimoControllo;
-    if (codice >= 32) {
+    if (codice >= 32 && codice != 127) {
         testo += QChar(codice);
         return EsitoTastoRicerca::TestoCambiato;
     }

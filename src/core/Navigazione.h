@@ -95,8 +95,8 @@ bool RicercaVeloce(db::Table& soggetti, const QString& testo);
 
 enum class EsitoTastoRicerca { TestoCambiato, ProssimoControllo, Ignorato };
 // A key typed in the taxpayers' grid: Enter (13) moves to the next control; a character
-// code of 32 or more is appended to the search text; Backspace (8) removes its last
-// character.
+// code of 32 or more (but Delete, 127) is appended to the search text; Backspace (8)
+// removes its last character.
 EsitoTastoRicerca TastoRicercaVeloce(QString& testo, char16_t codice);
 
 // ---- Help, manual and web pages ----

@@ -307,6 +307,7 @@ TEST(RicercaVeloce, KeysTypedInTheGrid)
         {"", 8, EsitoTastoRicerca::TestoCambiato, ""},
         {"RO", 13, EsitoTastoRicerca::ProssimoControllo, "RO"},
         {"RO", 27, EsitoTastoRicerca::Ignorato, "RO"},
+        {"RO", 127, EsitoTastoRicerca::Ignorato, "RO"}, // Delete: a control code, not a character
         {"RO", u'è', EsitoTastoRicerca::TestoCambiato, "ROè"},
     };
     for (const Caso& c : casi) {

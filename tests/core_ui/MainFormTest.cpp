@@ -23,6 +23,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QStatusTipEvent>
 #include <gtest/gtest.h>
 
@@ -265,6 +267,9 @@ TEST_F(MainFormTest, KeysTypedInTheTaxpayersGridSearch)
         premi(g, Qt::Key_Backspace, "\b");
     EXPECT_EQ(ricerca->text(), "ros");
     EXPECT_EQ(s["COGNOME-RAGSOC"].asString(), "ROSSI");
+    // Delete types no character: the search stays as it is
+    premi(g, Qt::Key_Delete, QStringLiteral("\x7f"));
+    EXPECT_EQ(ricerca->text(), "ros");
     for (int i = 0; i < 5; ++i)
         premi(g, Qt::Key_Backspace, "\b");
     EXPECT_EQ(ricerca->text(), "");
@@ -272,6 +277,96 @@ TEST_F(MainFormTest, KeysTypedInTheTaxpayersGridSearch)
     // wildcards are plain characters
     ricerca->setText("R%");
     EXPECT_EQ(s["COGNOME-RAGSOC"].asString(), "BIANCHI");
+}
+
+TEST_F(MainFormTest, PickerPositionsOnAPositiveIdentityOnly)
+{
+    TMainForm& w = avvia();
+    const qint64 rossi = soggetto("ROSSI");
+    soggetto("BIANCHI");
+    db::Table& s = w.dati().DBISAMTableSOGGETTI;
+    const std::pair<qint64, const char*> casi[] = {{rossi, "ROSSI"}, {0, "BIANCHI"}, {-1, "BIANCHI"}, {rossi + 100, "BIANCHI"}};
+    for (auto [risultato, atteso] : casi) {
+        SCOPED_TRACE(risultato);
+        s.last();
+        w.EseguiSelectSoggetti = [risultato] { return risultato; };
+        w.cxButtonRICERCA1Click();
+        EXPECT_EQ(s["COGNOME-RAGSOC"].asString(), atteso);
+    }
+    EXPECT_TRUE(box.messaggi().isEmpty());
+}
+
+TEST_F(MainFormTest, DoubleClickOnATaxpayerOpensTheProperties)
+{
+    TMainForm& w = avvia();
+    w.cxGridSOGGETTIDBTableView1DblClick();
+    EXPECT_EQ(w.paginaCorrente(), Pagina::Soggetti); // no taxpayer yet
+    soggetto("ROSSI");
+    w.cxGridSOGGETTIDBTableView1DblClick();
+    EXPECT_EQ(w.paginaCorrente(), Pagina::Immobili);
+}
+
+TEST_F(MainFormTest, ActionsMenusAndToolbar)
+{
+    TMainForm& w = avvia();
+    RegistroAzioni& a = w.azioni();
+    const std::tuple<const char*, const char*, QKeySequence> azioni[] = {
+        {"ActionTaglia", "Taglia", QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {"ActionCopia", "Copia", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {"ActionIncolla", "Incolla", QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {"ActionDuplica", "Duplica", QKeySequence(Qt::Key_F7)},
+        {"ActionAppendi", "Appendi", QKeySequence(Qt::CTRL | Qt::Key_Insert)},
+        {"ActionInserisci", "Inserisci", QKeySequence(Qt::SHIFT | Qt::Key_Insert)},
+        {"ActionElimina", "Elimina", QKeySequence(Qt::CTRL | Qt::Key_Delete)},
+        {"ActionSelezionaTutto", "Seleziona tutto", QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {"ActionModifica", "Modifica", QKeySequence(Qt::Key_F2)},
+        {"ActionSpostaSu", "Sposta in Alto", QKeySequence()},
+        {"ActionSpostaGiu", "Sposta in Basso", QKeySequence()},
+        {"ActionRiordinaImmobili", "Riordina immobili", QKeySequence()},
+        {"ActionGRIDEXPORTXLS", "Esporta in formato Excel ...", QKeySequence()},
+        {"btnImpostazioni", "Impostazioni generali ...", QKeySequence()},
+        {"btnManuale", "Help", QKeySequence()},
+        {"brnIstruzioniDichiarazione", "Visualizza istruzioni dichiarazione IMU ...", QKeySequence()},
+        {"btnUltimeNovita", "Ultime novità introdotte", QKeySequence()},
+        {"btnAbout", "Informazioni sul programma ...", QKeySequence()},
+        {"btnEsci", "&Esci", QKeySequence()},
+    };
+    for (const auto& [nome, titolo, tasto] : azioni) {
+        SCOPED_TRACE(nome);
+        ASSERT_TRUE(a[nome]);
+        EXPECT_EQ(a[nome]->text(), QString::fromUtf8(titolo));
+        EXPECT_EQ(a[nome]->shortcut(), tasto);
+    }
+
+    QStringList menu;
+    for (QAction* m : w.menuBar()->actions())
+        menu << m->text();
+    EXPECT_EQ(menu, (QStringList{"&File", "&Modifica", "Operazioni", "&Stampe", "Strumenti", "&?"}));
+    EXPECT_EQ(w.menuBar()->objectName(), "Menu principale");
+
+    QStringList barra;
+    for (QAction* b : w.findChild<QToolBar*>("Toolbar")->actions())
+        barra << (b->isSeparator() ? QStringLiteral("-") : b->objectName());
+    EXPECT_EQ(barra, (QStringList{"ActionTaglia", "ActionCopia", "ActionIncolla", "-", "ActionAppendi", "ActionInserisci",
+                                  "ActionElimina", "ActionDuplica", "-", "ActionSpostaSu", "ActionSpostaGiu", "-", "btnManuale",
+                                  "btnAssistenzaRemota", "-", "btnEsci"}));
+
+    // the popup's items carry the captions of their actions
+    for (QAction* v : w.PopupMenuOPERAZIONI()->actions())
+        if (!v->isSeparator())
+            EXPECT_EQ(v->text(), a[v->objectName()]->text()) << v->objectName().toStdString();
+}
+
+TEST_F(MainFormTest, RegisterOffNoticeText)
+{
+    TMainForm& w = avvia();
+    QLabel* avviso = w.cxTabSheetREGDOC()->avvisoRegistroDisattivato()->findChild<QLabel*>();
+    ASSERT_TRUE(avviso);
+    EXPECT_EQ(avviso->text(),
+              QString::fromUtf8("Il Registro Documenti è attualmente disattivato: le stampe verranno salvate in cartelle temporanee.\n\n"
+                                "Per attivare il registro e salvare permanentemente all'interno dell'archivio tutte le stampe "
+                                "prodotte per ciascun soggetto, utilizzare la funzione "
+                                "\"Strumenti | Impostazioni generali | Altre preferenze\""));
 }
 
 TEST_F(MainFormTest, HintsGoToTheStatusBarUnlessTheyAreFieldCommands)

@@ -534,7 +534,8 @@ bool TMainForm::cxGridSOGGETTIDBTableView1KeyPress(QKeyEvent* e)
         codice = 8;
     else if (!e->text().isEmpty() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         codice = e->text().at(0).unicode();
-    if (codice == 0 || (codice < 32 && codice != 8))
+    // Delete (127) is no character: it stays with the grid
+    if (codice == 0 || (codice < 32 && codice != 8) || codice == 127)
         return false;
     QLineEdit* ricerca = m_soggetti->cxTextEditRICERCAVELOCE();
     QString testo = ricerca->text();
