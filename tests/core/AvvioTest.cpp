@@ -12,6 +12,7 @@
 #include "platform/Orologio.h"
 #include "support/Installazione.h"
 #include "support/MessaggiScriptati.h"
+#include "support/TempDir.h"
 
 #include <QDir>
 #include <QFile>
@@ -559,6 +560,34 @@ TEST_F(AvvioTest, DestroyPostsPendingEditsAndDropsTheSummaryTables)
     ApriTabella(s, DataPath, QString(), "SOGGETTI");
     ASSERT_EQ(s.recordCount(), 1);
     EXPECT_EQ(s["COGNOME-RAGSOC"].asString(), "VERDI");
+}
+
+// The documents folder of the user, else the home folder, else the root.
+TEST(CartellaDocumentiUtente, FallsBackToHomeThenRoot)
+{
+    const QByteArray casaPrima = qgetenv("HOME");
+    const QByteArray configPrima = qgetenv("XDG_CONFIG_HOME");
+    const bool configImpostata = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    test::TempDir dir;
+    const QString conDocumenti = dir.sub("conDocumenti");
+    const QString documenti = dir.sub("conDocumenti/Documents");
+    const QString senza = dir.sub("senzaDocumenti");
+    qputenv("XDG_CONFIG_HOME", dir.sub("config").toLocal8Bit()); // no user-dirs file: Documents under home
+    const std::pair<QString, QString> casi[] = {
+        {conDocumenti, documenti},
+        {senza, senza},
+        {dir.file("manca"), QDir::rootPath()},
+    };
+    for (const auto& [casa, attesa] : casi) {
+        SCOPED_TRACE(casa.toStdString());
+        qputenv("HOME", casa.toLocal8Bit());
+        EXPECT_EQ(QDir(CartellaDocumentiUtente()).absolutePath(), QDir(attesa).absolutePath());
+    }
+    qputenv("HOME", casaPrima);
+    if (configImpostata)
+        qputenv("XDG_CONFIG_HOME", configPrima);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
 }
 
 } // namespace

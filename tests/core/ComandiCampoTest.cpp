@@ -286,6 +286,13 @@ TEST_F(ComandiCampoTest, PlainEditorTakesThePostalCodeOfTheNamedCombo)
     trovato = false;
     ExitComandiHint(e);
     EXPECT_EQ(testo, "vecchio");
+    // without the combo's name there is nothing to look up
+    trovato = true;
+    chiesto.clear();
+    e.hint = "TROVACAP;X;Y";
+    ExitComandiHint(e);
+    EXPECT_TRUE(chiesto.isEmpty());
+    EXPECT_EQ(testo, "vecchio");
 }
 
 TEST_F(ComandiCampoTest, MissingFieldReachesTheCallerAndLeavesTheRowAlone)
@@ -338,6 +345,8 @@ TEST_F(ComandiCampoTest, PropertyValueFromRegisterCategoryAndIncome)
     };
     const Caso casi[] = {
         {"NCEU", "A/2", false, true, 168000},
+        {"NCEU", "A/2", true, true, 168000}, // the farmer's flag counts for land only
+        {"nceu", "A/2", false, true, 0},     // registers compare exactly
         {"NCT", "", true, true, 93750},
         {"NCT", "A/2", false, true, 135000 * 1.25},
         {"", "A/2", false, true, 0},

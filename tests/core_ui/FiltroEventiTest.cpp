@@ -128,6 +128,46 @@ TEST_F(FiltroEventiTest, PointBecomesCommaOnlyInDecimalEditors)
     EXPECT_DOUBLE_EQ(spin->value(), 3.75);
 }
 
+// A data-aware line editor of a given kind, bound to a decimal field or not.
+struct EditoreTipoProva : QLineEdit, InterfacciaEditoreDati {
+    EditoreTipoProva(TipoEditore t, bool d, QWidget* parent) : QLineEdit(parent), tipo(t), decimale(d) {}
+    TipoEditore tipo;
+    bool decimale;
+    TipoEditore tipoEditore() const override { return tipo; }
+    db::Table* tabellaEditore() const override { return nullptr; }
+    bool campoDecimale() const override { return decimale; }
+};
+
+TEST_F(FiltroEventiTest, PointInBoundEditorsByKindAndField)
+{
+    struct Caso {
+        const char* nome;
+        TipoEditore tipo;
+        bool decimale;
+        const char* atteso;
+    };
+    const Caso casi[] = {
+        {"testo su importo", TipoEditore::TestoDB, true, "12,5"},
+        {"testo su stringa", TipoEditore::TestoDB, false, "12.5"},
+        {"pulsante su importo", TipoEditore::PulsanteDB, true, "12,5"},
+        {"pulsante su stringa", TipoEditore::PulsanteDB, false, "12.5"},
+        {"combo su importo", TipoEditore::ComboDB, true, "12.5"},
+        {"lookup su importo", TipoEditore::LookupDB, true, "12.5"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        QWidget w;
+        auto* l = new QHBoxLayout(&w);
+        auto* e = new EditoreTipoProva(c.tipo, c.decimale, &w);
+        l->addWidget(e);
+        Attiva(w);
+        e->setFocus();
+        for (const char* t : {"1", "2", ".", "5"})
+            Premi(e, t[0] == '.' ? Qt::Key_Period : Qt::Key_0 + (t[0] - '0'), QString::fromLatin1(t));
+        EXPECT_EQ(e->text(), c.atteso);
+    }
+}
+
 TEST_F(FiltroEventiTest, FieldCommandHintsAreNotShownOthersAre)
 {
     QWidget w;
