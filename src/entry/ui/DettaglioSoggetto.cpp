@@ -156,6 +156,8 @@ void DettaglioSoggetto::costruisci(QWidget* pagina, int indice)
     m_gruppo[indice] = gruppo;
     auto* tabella = new QToolButton(pagina);
     tabella->setText(QStringLiteral("..."));
+    tabella->setToolTip(QStringLiteral("Modifica tabella gruppi"));
+    tabella->setStatusTip(tabella->toolTip());
     tabella->setFocusPolicy(Qt::NoFocus);
     connect(tabella, &QToolButton::clicked, this, [this] {
         if (tabellaGruppi)

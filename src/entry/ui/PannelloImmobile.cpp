@@ -111,6 +111,8 @@ PannelloImmobile::PannelloImmobile(DatiMainForm& dati, QWidget* parent) : QWidge
         cxDBLookupComboBoxCOMUNE->impostaVoci(nomi);
     };
     auto* delibera = Puntini(this, QStringLiteral("cxDBLookupComboBoxCOMUNEButton"));
+    delibera->setToolTip(QStringLiteral("Visualizza delibera comunale"));
+    delibera->setStatusTip(delibera->toolTip());
     connect(delibera, &QToolButton::clicked, this, &PannelloImmobile::cxDBLookupComboBoxCOMUNEPropertiesButtonClick);
     cxDBTextEditPROVINCIA = edit("PROVINCIA");
     ImpostaHint(cxDBTextEditPROVINCIA, QStringLiteral("TROVACAP;COMUNE;CAP"));
@@ -209,6 +211,8 @@ PannelloImmobile::PannelloImmobile(DatiMainForm& dati, QWidget* parent) : QWidge
     cxDBComboBoxSIMPLETIPO->setObjectName(QStringLiteral("cxDBComboBoxSIMPLETIPO"));
     cxDBComboBoxSIMPLETIPO->primaDiAprire = [this] { cxDBComboBoxSIMPLETIPOEnter(); };
     auto* usi = Puntini(this, QStringLiteral("cxDBComboBoxSIMPLETIPOButton"));
+    usi->setToolTip(QStringLiteral("Visualizza/Modifica parametri di calcolo ed aliquote comunali"));
+    usi->setStatusTip(usi->toolTip());
     connect(usi, &QToolButton::clicked, this, &PannelloImmobile::cxDBComboBoxSIMPLETIPOPropertiesButtonClick);
     connect(cxDBComboBoxSIMPLETIPO, &QComboBox::currentTextChanged, this, [this] { aggiorna(); });
     cxDBSpinEditSIMPLENUMEROTESTE = edit("SIMPLENUMEROTESTE");
