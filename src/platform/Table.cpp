@@ -1219,7 +1219,6 @@ void Table::disableControls()
 void Table::enableControls()
 {
     if (m_disabled > 0 && --m_disabled == 0) {
-        m_pendingReset = false;
         for (auto* o : std::vector<TableObserver*>(m_observers))
             o->tableReset(*this);
     }
@@ -1241,10 +1240,9 @@ void Table::removeObserver(TableObserver* o)
 
 void Table::notifyReset()
 {
-    if (m_disabled > 0) {
-        m_pendingReset = true;
+    // while suspended nothing is sent: enableControls resets the observers anyway
+    if (m_disabled > 0)
         return;
-    }
     for (auto* o : std::vector<TableObserver*>(m_observers))
         o->tableReset(*this);
 }

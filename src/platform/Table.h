@@ -300,7 +300,6 @@ private:
     QHash<int, FieldEvent> m_onChange;
     QHash<int, GetTextFn> m_onGetText;
     int m_disabled = 0;
-    bool m_pendingReset = false;
     std::vector<TableObserver*> m_observers;
     std::vector<bool> m_viewFields;
 };

@@ -63,16 +63,11 @@ const QSet<QString>& CodiciSoppressi()
     return codici;
 }
 
-bool Vuota(db::Table& t)
-{
-    return t.isEmpty();
-}
-
 void RigaSingola(const QString& cartella, const QString& nome, const std::function<void(db::Table&)>& valori)
 {
     db::Table t;
     ApriTabella(t, cartella, QString(), nome);
-    if (!Vuota(t))
+    if (!t.isEmpty())
         return;
     t.append();
     valori(t);
