@@ -3,7 +3,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vx {
 
@@ -117,6 +124,67 @@ QString Impostazioni::Componi(const QList<QPair<QString, QList<QPair<QString, QS
         out += '\n';
     }
     return out;
+}
+
+namespace {
+
+QString TestoErrno()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Flushes a folder's entries (a rename is durable only then).
+void SincronizzaCartella(const QString& cartella)
+{
+    const int fd = ::open(QFile::encodeName(cartella).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+void Impostazioni::ScriviPrivato(const QString& percorso, const QString& testo)
+{
+    const QString temporaneo = percorso + QStringLiteral(".tmp");
+    const QByteArray nomeTmp = QFile::encodeName(temporaneo);
+    const auto errore = [&](const QString& causa) {
+        return ErroreImpostazioni(QStringLiteral("Impossibile scrivere il file delle impostazioni %1: %2").arg(percorso, causa));
+    };
+    ::unlink(nomeTmp.constData()); // a leftover of an interrupted write
+    const int fd = ::open(nomeTmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        throw errore(TestoErrno());
+    // The umask may only take bits away; the mode is exactly 0600 before the first byte.
+    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    const QByteArray dati = testo.toUtf8();
+    qsizetype scritti = 0;
+    while (ok && scritti < dati.size()) {
+        const ssize_t n = ::write(fd, dati.constData() + scritti, size_t(dati.size() - scritti));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            scritti += n;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    const QString causa = ok ? QString() : TestoErrno();
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(nomeTmp.constData(), QFile::encodeName(percorso).constData()) != 0) {
+        const QString c = causa.isEmpty() ? TestoErrno() : causa;
+        ::unlink(nomeTmp.constData());
+        throw errore(c);
+    }
+    SincronizzaCartella(QFileInfo(percorso).absolutePath());
+}
+
+bool Impostazioni::LeggibileDaAltri(const QString& percorso)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(percorso).constData(), &st) != 0)
+        return false;
+    return (st.st_mode & (S_IRGRP | S_IROTH)) != 0;
 }
 
 } // namespace vx

@@ -44,6 +44,14 @@ public:
     // Text of a settings file (used by the setup tool, which is the only writer).
     static QString Componi(const QList<QPair<QString, QList<QPair<QString, QString>>>>& sezioni);
 
+    // Writes a settings file whole or not at all: a temporary file born 0600 (before its
+    // first byte), flushed to disk, then renamed over `percorso`. Throws
+    // ErroreImpostazioni naming the file.
+    static void ScriviPrivato(const QString& percorso, const QString& testo);
+
+    // True when the group or other users may read the file (it holds the password).
+    static bool LeggibileDaAltri(const QString& percorso);
+
 private:
     QString m_origine;
     QStringList m_ordine;

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using vx::Impostazioni;
 
 TEST(Impostazioni, ReadsRegistryLikeSectionsCaseInsensitively)
@@ -48,4 +50,43 @@ TEST(Impostazioni, EnvironmentVariableNamesTheFile)
     EXPECT_EQ(Impostazioni::PercorsoPredefinito(), "/tmp/altrove.ini");
     qunsetenv(Impostazioni::VariabileAmbiente);
     EXPECT_TRUE(Impostazioni::PercorsoPredefinito().endsWith("Corvane/cvnIMU2021.ini"));
+}
+
+// The file holds the database password: it is never readable by others, not even for a
+// moment, whatever the umask and whatever an interrupted write left behind.
+TEST(Impostazioni, PrivateWriteReplacesTheFileWhole)
+{
+    vx::test::TempDir tmp;
+    const QString file = tmp.file("cvnIMU2021.ini");
+    const auto modo = [](const QString& p) {
+        struct stat st {};
+        ::stat(QFile::encodeName(p).constData(), &st);
+        return st.st_mode & 0777;
+    };
+    const auto scrivi = [](const QString& p, const QByteArray& b) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(b);
+    };
+    scrivi(file, "[vecchio]\n");
+    QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ReadOther | QFileDevice::ReadGroup);
+    scrivi(file + ".tmp", "resto di una scrittura interrotta");
+    QFile::setPermissions(file + ".tmp", QFile::permissions(file) | QFileDevice::ReadOther);
+    EXPECT_TRUE(Impostazioni::LeggibileDaAltri(file));
+
+    const mode_t umaskPrima = ::umask(0);
+    Impostazioni::ScriviPrivato(file, "[Installazione]\nPassword=abc\n");
+    ::umask(umaskPrima);
+    EXPECT_EQ(modo(file), 0600u);
+    EXPECT_FALSE(Impostazioni::LeggibileDaAltri(file));
+    EXPECT_FALSE(QFile::exists(file + ".tmp"));
+    EXPECT_EQ(Impostazioni::Carica(file).installazione("Password"), "abc");
+
+    try {
+        Impostazioni::ScriviPrivato(tmp.file("manca/cvnIMU2021.ini"), "x");
+        ADD_FAILURE() << "no error";
+    } catch (const vx::ErroreImpostazioni& e) {
+        EXPECT_TRUE(e.messaggio().contains(tmp.file("manca/cvnIMU2021.ini"))) << e.messaggio().toStdString();
+    }
+    EXPECT_FALSE(Impostazioni::LeggibileDaAltri(tmp.file("nessuno.ini")));
 }
