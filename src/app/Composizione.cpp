@@ -108,7 +108,7 @@ void ComponiMainForm(TMainForm& finestra)
         area->layout()->addWidget(pagina);
         auto* navigatore = new NavigatoreTabella(d.DBISAMTableSOGGETTI);
         pagina->impostaNavigatoreSoggetti(navigatore);
-        QObject::connect(navigatore, &NavigatoreTabella::premuto, &finestra, [&finestra] { finestra.cxDBNavigatorRIGHT1ButtonsButtonClick(); });
+        Collega(navigatore, &NavigatoreTabella::premuto, &finestra, [&finestra] { finestra.cxDBNavigatorRIGHT1ButtonsButtonClick(); });
         // The page attached its own change handler to the RAVVOPE fields; the window's one
         // goes back on them and runs the page's recomputation, so that whoever attaches
         // last the same happens.

@@ -1,4 +1,5 @@
 #include "IstanzaUnica.h"
+#include "core/ui/Gestori.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -28,10 +29,10 @@ IstanzaUnica::IstanzaUnica(const QString& chiave, QObject* parent)
     : QObject(parent), m_nome(QStringLiteral("vantix-imu2021-") + chiave)
 {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&m_server, &QLocalServer::newConnection, this, [this] {
+    Collega(&m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* s = m_server.nextPendingConnection()) {
-            connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-            connect(s, &QLocalSocket::readyRead, this, [this, s] {
+            Collega(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+            Collega(s, &QLocalSocket::readyRead, this, [this, s] {
                 while (s->canReadLine())
                     if (s->readLine() == QByteArray(Messaggio))
                         emit attivazioneRichiesta();

@@ -1,10 +1,12 @@
 // Vantix IMU 2021: one copy per user and installation, the main window and the progress
 // window, then the event loop.
+#include "Applicazione.h"
 #include "Composizione.h"
 #include "IstanzaUnica.h"
 
 #include "core/Avvio.h"
 #include "core/ProgressBar.h"
+#include "core/ui/Gestori.h"
 #include "core/ui/MainForm.h"
 #include "core/ui/ProgressBarForm.h"
 #include "platform/Errors.h"
@@ -18,7 +20,7 @@ using namespace vx;
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    Applicazione app(argc, argv);
     const QString fileImpostazioni = Impostazioni::PercorsoPredefinito();
 
     IstanzaUnica istanza(IstanzaUnica::ChiaveInstallazione(fileImpostazioni));
@@ -41,7 +43,7 @@ int main(int argc, char** argv)
     }
 
     auto* finestra = new TMainForm(impostazioni);
-    QObject::connect(&istanza, &IstanzaUnica::attivazioneRichiesta, finestra, [finestra] {
+    Collega(&istanza, &IstanzaUnica::attivazioneRichiesta, finestra, [finestra] {
         finestra->setWindowState((finestra->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
         finestra->show();
         finestra->raise();

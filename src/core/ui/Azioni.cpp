@@ -213,7 +213,7 @@ QAction* RegistroAzioni::aggiungi(const QString& nome, const QString& titolo, co
     }
     // every action is reachable by its shortcut, also those shown only in the popup
     m_finestra->addAction(a);
-    connect(a, &QAction::triggered, this, [this, nome] { esegui(nome); });
+    Collega(a, &QAction::triggered, this, [this, nome] { esegui(nome); });
     m_azioni.insert(nome, a);
     m_ordine << nome;
     return a;

@@ -1,4 +1,5 @@
 #include "core/ui/BarraNavigazione.h"
+#include "core/ui/Gestori.h"
 
 #include "core/ui/FiltroEventi.h"
 
@@ -37,7 +38,7 @@ BarraNavigazione::BarraNavigazione(QWidget* parent) : QTreeWidget(parent)
         }
         gruppo->setExpanded(true);
     }
-    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
+    Collega(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
         const QVariant p = item->data(0, RuoloPagina);
         if (p.isValid())
             emit collegamentoCliccato(Pagina(p.toInt()));

@@ -18,18 +18,27 @@ void MostraErroreSicuro(const QString& testo) noexcept
     }
 }
 
-bool EseguiGestore(const std::function<void()>& lavoro) noexcept
+void MostraErroreInCorso() noexcept
 {
     try {
-        if (lavoro)
-            lavoro();
-        return true;
+        throw;
     } catch (const Errore& e) {
         MostraErroreSicuro(e.messaggio());
     } catch (const std::exception& e) {
         MostraErroreSicuro(QString::fromLocal8Bit(e.what()));
     } catch (...) {
         MostraErroreSicuro(QStringLiteral("Errore imprevisto"));
+    }
+}
+
+bool EseguiGestore(const std::function<void()>& lavoro) noexcept
+{
+    try {
+        if (lavoro)
+            lavoro();
+        return true;
+    } catch (...) {
+        MostraErroreInCorso();
     }
     return false;
 }

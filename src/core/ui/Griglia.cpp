@@ -36,8 +36,8 @@ void Griglia::impostaModello(ModelloTabella* modello)
     for (int c = 0; c < modello->colonne().size(); ++c)
         if (const int w = modello->colonne()[c].larghezza; w > 0)
             setColumnWidth(c, w);
-    connect(modello, &ModelloTabella::rigaCorrenteCambiata, this, &Griglia::seguiTabella);
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    Collega(modello, &ModelloTabella::rigaCorrenteCambiata, this, &Griglia::seguiTabella);
+    Collega(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& corrente, const QModelIndex&) { seguiGriglia(corrente); });
     seguiTabella(modello->rigaCorrente());
 }

@@ -140,19 +140,19 @@ void TMainForm::costruisci(const Opzioni& opzioni)
     for (PaginaPrincipale* p : std::initializer_list<PaginaPrincipale*>{m_soggetti, m_immobili, m_riepilogoImmobile, m_riepilogoComune,
                                                                           m_ravvope, m_f24, m_dichiarazioni, m_regdoc}) {
         m_pagine->addWidget(p);
-        connect(p, &PaginaPrincipale::ricercaSoggetto, this, [this] { cxButtonRICERCA1Click(); });
+        Collega(p, &PaginaPrincipale::ricercaSoggetto, this, [this] { cxButtonRICERCA1Click(); });
         for (Griglia* g : p->griglie())
             apriGriglia(g);
     }
-    connect(m_pagine, &QStackedWidget::currentChanged, this, [this](int) { cxPageControlMAINChange(); });
-    connect(m_navBar, &BarraNavigazione::collegamentoCliccato, this, [this](Pagina p) { dxNavBar1LinkClick(p); });
-    connect(m_dichiarazioni, &PaginaDichiarazioni::schedaCambiata, this, [this] { UpdateItems(); });
-    connect(m_immobili->cxButtonDETTAGLIO(), &QPushButton::clicked, this, [this] { cxButtonDETTAGLIOClick(); });
+    Collega(m_pagine, &QStackedWidget::currentChanged, this, [this](int) { cxPageControlMAINChange(); });
+    Collega(m_navBar, &BarraNavigazione::collegamentoCliccato, this, [this](Pagina p) { dxNavBar1LinkClick(p); });
+    Collega(m_dichiarazioni, &PaginaDichiarazioni::schedaCambiata, this, [this] { UpdateItems(); });
+    Collega(m_immobili->cxButtonDETTAGLIO(), &QPushButton::clicked, this, [this] { cxButtonDETTAGLIOClick(); });
 
     Griglia* soggetti = m_soggetti->cxGridSOGGETTI();
     soggetti->gestoreTasti = [this](QKeyEvent* e) { return cxGridSOGGETTIDBTableView1KeyPress(e); };
-    connect(soggetti, &Griglia::doppioClic, this, [this] { cxGridSOGGETTIDBTableView1DblClick(); });
-    connect(m_soggetti->cxTextEditRICERCAVELOCE(), &QLineEdit::textChanged, this, [this] { cxTextEditRICERCAVELOCEPropertiesChange(); });
+    Collega(soggetti, &Griglia::doppioClic, this, [this] { cxGridSOGGETTIDBTableView1DblClick(); });
+    Collega(m_soggetti->cxTextEditRICERCAVELOCE(), &QLineEdit::textChanged, this, [this] { cxTextEditRICERCAVELOCEPropertiesChange(); });
 
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("PopupMenuOPERAZIONI"));
@@ -164,7 +164,7 @@ void TMainForm::costruisci(const Opzioni& opzioni)
         QAction* azione = m_azioni->azione(voce);
         auto* proxy = m_popup->addAction(azione ? azione->text() : voce);
         proxy->setObjectName(voce);
-        connect(proxy, &QAction::triggered, this, [this, voce] { m_azioni->esegui(voce); });
+        Collega(proxy, &QAction::triggered, this, [this, voce] { m_azioni->esegui(voce); });
     }
 
     // status bar: hint, version, progress bar, keyboard state
@@ -187,7 +187,7 @@ void TMainForm::costruisci(const Opzioni& opzioni)
     }
 
     gestoriPredefiniti();
-    connect(qApp, &QApplication::focusChanged, this, [this] { UpdateItems(); });
+    Collega(qApp, &QApplication::focusChanged, this, [this] { UpdateItems(); });
 
     Schermo().nascondiSplash = [this] { NascondiSplash(); };
     Schermo().attendi = [this](int ms) {
@@ -211,7 +211,7 @@ void TMainForm::costruisci(const Opzioni& opzioni)
 
 void TMainForm::apriGriglia(Griglia* g)
 {
-    connect(g, &Griglia::menuRichiesto, this, [this](const QPoint& dove) {
+    Collega(g, &Griglia::menuRichiesto, this, [this](const QPoint& dove) {
         EseguiGestore([this] { PopupMenuOPERAZIONIPopup(); });
         m_popup->exec(dove);
     });

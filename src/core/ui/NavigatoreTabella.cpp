@@ -26,7 +26,7 @@ NavigatoreTabella::NavigatoreTabella(db::Table& tabella, QWidget* parent) : QWid
         b->setToolTip(QString::fromLatin1(voci[i].suggerimento));
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoRaise(true);
-        connect(b, &QToolButton::clicked, this, [this, i] { premi(Pulsante(i)); });
+        Collega(b, &QToolButton::clicked, this, [this, i] { premi(Pulsante(i)); });
         riga->addWidget(b);
         m_pulsanti[i] = b;
     }

@@ -1,4 +1,5 @@
 #include "core/ui/PaginaDichiarazioni.h"
+#include "core/ui/Gestori.h"
 
 #include "core/DatiMainForm.h"
 #include "core/ui/Griglia.h"
@@ -46,7 +47,7 @@ PaginaDichiarazioni::PaginaDichiarazioni(DatiMainForm& dati, QWidget* parent)
     divisore->setStretchFactor(0, 1);
     divisore->setStretchFactor(1, 2);
     m_layout->addWidget(divisore, 1);
-    connect(m_schede, &QTabWidget::currentChanged, this, &PaginaDichiarazioni::schedaCambiata);
+    Collega(m_schede, &QTabWidget::currentChanged, this, &PaginaDichiarazioni::schedaCambiata);
 }
 
 } // namespace vx

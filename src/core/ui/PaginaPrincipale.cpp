@@ -1,4 +1,5 @@
 #include "core/ui/PaginaPrincipale.h"
+#include "core/ui/Gestori.h"
 
 #include "core/ui/Griglia.h"
 
@@ -42,7 +43,7 @@ void PaginaPrincipale::aggiungiCasellaSoggetto(int numero)
     cerca->setObjectName(QStringLiteral("cxButtonRICERCA%1").arg(numero));
     cerca->setToolTip(QStringLiteral("Seleziona soggetto"));
     cerca->setFocusPolicy(Qt::NoFocus);
-    connect(cerca, &QPushButton::clicked, this, &PaginaPrincipale::ricercaSoggetto);
+    Collega(cerca, &QPushButton::clicked, this, &PaginaPrincipale::ricercaSoggetto);
     riga->addWidget(etichetta);
     riga->addWidget(m_soggetto, 1);
     riga->addWidget(cerca);

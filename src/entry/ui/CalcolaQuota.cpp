@@ -1,4 +1,5 @@
 #include "entry/ui/CalcolaQuota.h"
+#include "core/ui/Gestori.h"
 
 #include "entry/DialoghiPeriodi.h"
 
@@ -49,10 +50,10 @@ TCalcolaQuotaForm::TCalcolaQuotaForm(QWidget* parent) : QDialog(parent)
     pulsanti->addWidget(cxButtonANNULLA);
     v->addLayout(pulsanti);
 
-    connect(cxSpinEditDIVENDO, &QSpinBox::valueChanged, this, &TCalcolaQuotaForm::cxSpinEditPropertiesChange);
-    connect(cxSpinEditDIVORE, &QSpinBox::valueChanged, this, &TCalcolaQuotaForm::cxSpinEditPropertiesChange);
-    connect(cxButtonOK, &QPushButton::clicked, this, &TCalcolaQuotaForm::cxButtonOKClick);
-    connect(cxButtonANNULLA, &QPushButton::clicked, this, &TCalcolaQuotaForm::cxButtonANNULLAClick);
+    Collega(cxSpinEditDIVENDO, &QSpinBox::valueChanged, this, &TCalcolaQuotaForm::cxSpinEditPropertiesChange);
+    Collega(cxSpinEditDIVORE, &QSpinBox::valueChanged, this, &TCalcolaQuotaForm::cxSpinEditPropertiesChange);
+    Collega(cxButtonOK, &QPushButton::clicked, this, &TCalcolaQuotaForm::cxButtonOKClick);
+    Collega(cxButtonANNULLA, &QPushButton::clicked, this, &TCalcolaQuotaForm::cxButtonANNULLAClick);
     cxSpinEditPropertiesChange();
 }
 

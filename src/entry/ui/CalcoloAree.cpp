@@ -52,7 +52,7 @@ TCalcoloAreeForm::TCalcoloAreeForm(db::Table& immobili, QWidget* parent) : QDial
     cxDBCurrencyEditSUPMQ->installEventFilter(this);
     cxDBCurrencyEditVALOREMQ->installEventFilter(this);
     m_legame->carica();
-    connect(cxButtonCHIUDI, &QPushButton::clicked, this, &TCalcoloAreeForm::cxButtonCHIUDIClick);
+    Collega(cxButtonCHIUDI, &QPushButton::clicked, this, &TCalcoloAreeForm::cxButtonCHIUDIClick);
 }
 
 void TCalcoloAreeForm::cxDBCurrencyEditSUPMQExit()

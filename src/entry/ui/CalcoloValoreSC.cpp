@@ -81,7 +81,7 @@ TCalcoloValoreSCForm::TCalcoloValoreSCForm(db::Table& immobili, QWidget* parent)
     cxButtonCHIUDI->setObjectName(QStringLiteral("cxButtonCHIUDI"));
     pulsanti->addWidget(cxButtonCHIUDI);
     principale->addLayout(pulsanti);
-    connect(cxButtonCHIUDI, &QPushButton::clicked, this, &TCalcoloValoreSCForm::cxButtonCHIUDIClick);
+    Collega(cxButtonCHIUDI, &QPushButton::clicked, this, &TCalcoloValoreSCForm::cxButtonCHIUDIClick);
 }
 
 void TCalcoloValoreSCForm::showEvent(QShowEvent* e)

@@ -1,8 +1,8 @@
 #include "entry/ui/DettaglioSoggetto.h"
+#include "core/ui/Gestori.h"
 
 #include "core/DatiMainForm.h"
 #include "entry/Soggetti.h"
-#include "entry/ui/Protetto.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -86,7 +86,7 @@ void DettaglioSoggetto::costruisci(QWidget* pagina, int indice)
     natura->impostaVoci({QString::fromLatin1(PersonaFisica), QString::fromLatin1(PersonaGiuridica)});
     m_legame->aggiungi(natura);
     m_natura[indice] = natura;
-    connect(natura, &QComboBox::activated, this, &DettaglioSoggetto::cxDBComboBoxNATURAPropertiesCloseUp);
+    Collega(natura, &QComboBox::activated, this, &DettaglioSoggetto::cxDBComboBoxNATURAPropertiesCloseUp);
     metti(QStringLiteral("Natura:"), natura, 2);
     aCapo();
 
@@ -159,9 +159,9 @@ void DettaglioSoggetto::costruisci(QWidget* pagina, int indice)
     tabella->setToolTip(QStringLiteral("Modifica tabella gruppi"));
     tabella->setStatusTip(tabella->toolTip());
     tabella->setFocusPolicy(Qt::NoFocus);
-    connect(tabella, &QToolButton::clicked, this, [this] {
+    Collega(tabella, &QToolButton::clicked, this, [this] {
         if (tabellaGruppi)
-            Protetto(tabellaGruppi);
+            EseguiGestore(tabellaGruppi);
         RiempiGruppi();
     });
     auto* w = new QWidget(pagina);
@@ -180,7 +180,7 @@ void DettaglioSoggetto::costruisci(QWidget* pagina, int indice)
 
 void DettaglioSoggetto::RiempiGruppi()
 {
-    Protetto([this] {
+    EseguiGestore([this] {
         for (DBCombo* g : m_gruppo) {
             if (!g)
                 continue;
@@ -193,7 +193,7 @@ void DettaglioSoggetto::RiempiGruppi()
 void DettaglioSoggetto::cxDBComboBoxNATURAPropertiesCloseUp()
 {
     if (scorrimentoSoggetti)
-        Protetto(scorrimentoSoggetti);
+        EseguiGestore(scorrimentoSoggetti);
 }
 
 } // namespace vx

@@ -1,6 +1,7 @@
 #include "entry/ui/EditoriDati.h"
+#include "core/ui/Gestori.h"
+#include "platform/Errors.h"
 
-#include "entry/ui/Protetto.h"
 #include "platform/Formati.h"
 
 #include <QKeyEvent>
@@ -54,7 +55,7 @@ bool LegameCampo::campoDecimale() const { return TipoDelCampo(m_t, m_campo) == T
 void SalvaDopo(Table& tabella, QObject* contesto)
 {
     QTimer::singleShot(0, contesto, [&tabella] {
-        Protetto([&] {
+        EseguiGestore([&] {
             if (tabella.active() && tabella.state() != db::TableState::Browse)
                 tabella.post();
         });
@@ -81,7 +82,7 @@ DBEdit::DBEdit(Table& tabella, const QString& campo, QWidget* parent)
     : EditDecimale(parent), LegameCampo(tabella, campo, TipoEditore::TestoDB)
 {
     setObjectName(QStringLiteral("cxDBTextEdit") + campo);
-    connect(this, &QLineEdit::editingFinished, this, [this] { Protetto([this] { aggiornaCampo(); }); });
+    Collega(this, &QLineEdit::editingFinished, this, [this] { EseguiGestore([this] { aggiornaCampo(); }); });
 }
 
 void DBEdit::keyPressEvent(QKeyEvent* e)
@@ -134,7 +135,7 @@ DBCombo::DBCombo(Table& tabella, const QString& campo, TipoEditore tipo, QWidget
     : QComboBox(parent), LegameCampo(tabella, campo, tipo)
 {
     setObjectName(QStringLiteral("cxDBComboBox") + campo);
-    connect(this, &QComboBox::activated, this, [this] { Protetto([this] { aggiornaCampo(); }); });
+    Collega(this, &QComboBox::activated, this, [this] { EseguiGestore([this] { aggiornaCampo(); }); });
 }
 
 void DBCombo::impostaVoci(const QStringList& testi, const QVariantList& valori)
@@ -179,14 +180,14 @@ void DBCombo::aggiornaCampo()
 void DBCombo::focusInEvent(QFocusEvent* e)
 {
     if (primaDiAprire)
-        Protetto(primaDiAprire);
+        EseguiGestore(primaDiAprire);
     QComboBox::focusInEvent(e);
 }
 
 void DBCombo::showPopup()
 {
     if (primaDiAprire && !hasFocus())
-        Protetto(primaDiAprire);
+        EseguiGestore(primaDiAprire);
     QComboBox::showPopup();
 }
 
@@ -196,7 +197,7 @@ DBCheck::DBCheck(Table& tabella, const QString& campo, const QString& testo, QWi
     : QCheckBox(testo, parent), LegameCampo(tabella, campo, TipoEditore::CheckDB)
 {
     setObjectName(QStringLiteral("cxDBCheckBox") + campo);
-    connect(this, &QCheckBox::toggled, this, [this] { Protetto([this] { aggiornaCampo(); }); });
+    Collega(this, &QCheckBox::toggled, this, [this] { EseguiGestore([this] { aggiornaCampo(); }); });
 }
 
 void DBCheck::carica()
@@ -233,7 +234,7 @@ void DBMemo::aggiornaCampo()
 
 void DBMemo::focusOutEvent(QFocusEvent* e)
 {
-    Protetto([this] { aggiornaCampo(); });
+    EseguiGestore([this] { aggiornaCampo(); });
     QPlainTextEdit::focusOutEvent(e);
 }
 
@@ -260,8 +261,8 @@ void LegameTabella::carica()
     m_caricando = false;
 }
 
-void LegameTabella::tableReset(Table&) { Protetto([this] { carica(); }); }
-void LegameTabella::currentChanged(Table&) { Protetto([this] { carica(); }); }
-void LegameTabella::recordChanged(Table&) { Protetto([this] { carica(); }); }
+void LegameTabella::tableReset(Table&) { EseguiGestore([this] { carica(); }); }
+void LegameTabella::currentChanged(Table&) { EseguiGestore([this] { carica(); }); }
+void LegameTabella::recordChanged(Table&) { EseguiGestore([this] { carica(); }); }
 
 } // namespace vx

@@ -1,4 +1,5 @@
 #include "entry/ui/GrigliaPeriodi.h"
+#include "core/ui/Gestori.h"
 
 #include "platform/Formati.h"
 
@@ -41,7 +42,7 @@ QWidget* DelegatoPeriodi::createEditor(QWidget* parent, const QStyleOptionViewIt
         a->setText(QStringLiteral("..."));
         a->setToolTip(QStringLiteral("Calcola percentuale"));
         auto* self = const_cast<DelegatoPeriodi*>(this);
-        connect(a, &QAction::triggered, edit, [self, edit] {
+        Collega(a, &QAction::triggered, edit, [self, edit] {
             emit self->commitData(edit);
             emit self->closeEditor(edit, QAbstractItemDelegate::NoHint);
             // after the editor has gone
@@ -89,8 +90,8 @@ GrigliaPeriodi::GrigliaPeriodi(ModelloPeriodi* modello, QWidget* parent)
                     | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     horizontalHeader()->setStretchLastSection(true);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
-    connect(modello, &ModelloPeriodi::rigaCorrenteCambiata, this, &GrigliaPeriodi::seguiTabella);
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& corrente) {
+    Collega(modello, &ModelloPeriodi::rigaCorrenteCambiata, this, &GrigliaPeriodi::seguiTabella);
+    Collega(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& corrente) {
         if (m_daTabella || !corrente.isValid())
             return;
         db::Table& t = m_modello->tabella();

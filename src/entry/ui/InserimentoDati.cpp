@@ -133,7 +133,7 @@ InserimentoDati::InserimentoDati(TMainForm& finestra) : QObject(&finestra), m_f(
             p->DBISAMTableIMMOBILIAfterScroll();
     };
 
-    connect(m_gruppo, &QComboBox::currentIndexChanged, this, &InserimentoDati::cxComboBoxGRUPPOPropertiesEditValueChanged);
+    Collega(m_gruppo, &QComboBox::currentIndexChanged, this, &InserimentoDati::cxComboBoxGRUPPOPropertiesEditValueChanged);
 }
 
 void InserimentoDati::imposta(const QString& azione, std::function<void()> lavoro)

@@ -39,7 +39,7 @@ TModificaParametriMesiForm::TModificaParametriMesiForm(db::Table& immobili, db::
     pulsanti->addWidget(cxButtonCHIUDI);
     principale->addLayout(pulsanti);
     resize(720, 12 * (fontMetrics().height() + 8) + 110);
-    connect(cxButtonCHIUDI, &QPushButton::clicked, this, &TModificaParametriMesiForm::cxButtonCHIUDIClick);
+    Collega(cxButtonCHIUDI, &QPushButton::clicked, this, &TModificaParametriMesiForm::cxButtonCHIUDIClick);
 }
 
 void TModificaParametriMesiForm::showEvent(QShowEvent* e)

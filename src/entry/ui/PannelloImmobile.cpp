@@ -1,9 +1,9 @@
 #include "entry/ui/PannelloImmobile.h"
+#include "core/ui/Gestori.h"
 
 #include "core/ComandiCampo.h"
 #include "core/DatiMainForm.h"
 #include "entry/ui/CalcolaQuota.h"
-#include "entry/ui/Protetto.h"
 #include "platform/Messaggi.h"
 #include "tax/CercaAliquota.h"
 
@@ -113,7 +113,7 @@ PannelloImmobile::PannelloImmobile(DatiMainForm& dati, QWidget* parent) : QWidge
     auto* delibera = Puntini(this, QStringLiteral("cxDBLookupComboBoxCOMUNEButton"));
     delibera->setToolTip(QStringLiteral("Visualizza delibera comunale"));
     delibera->setStatusTip(delibera->toolTip());
-    connect(delibera, &QToolButton::clicked, this, &PannelloImmobile::cxDBLookupComboBoxCOMUNEPropertiesButtonClick);
+    Collega(delibera, &QToolButton::clicked, this, &PannelloImmobile::cxDBLookupComboBoxCOMUNEPropertiesButtonClick);
     cxDBTextEditPROVINCIA = edit("PROVINCIA");
     ImpostaHint(cxDBTextEditPROVINCIA, QStringLiteral("TROVACAP;COMUNE;CAP"));
     cxDBTextEditPROVINCIA->setMaxLength(2);
@@ -175,8 +175,8 @@ PannelloImmobile::PannelloImmobile(DatiMainForm& dati, QWidget* parent) : QWidge
     cxButtonCALCOLACATD->setObjectName(QStringLiteral("cxButtonCALCOLACATD"));
     griglia->addWidget(cxButtonAREAFABBRICABILE, r, 6);
     griglia->addWidget(cxButtonCALCOLACATD, r, 7);
-    connect(cxButtonAREAFABBRICABILE, &QPushButton::clicked, this, &PannelloImmobile::cxButtonAREAFABBRICABILEClick);
-    connect(cxButtonCALCOLACATD, &QPushButton::clicked, this, &PannelloImmobile::cxButtonCALCOLACATDClick);
+    Collega(cxButtonAREAFABBRICABILE, &QPushButton::clicked, this, &PannelloImmobile::cxButtonAREAFABBRICABILEClick);
+    Collega(cxButtonCALCOLACATD, &QPushButton::clicked, this, &PannelloImmobile::cxButtonCALCOLACATDClick);
 
     // flags
     auto* flag = new QGridLayout;
@@ -206,15 +206,15 @@ PannelloImmobile::PannelloImmobile(DatiMainForm& dati, QWidget* parent) : QWidge
     cxDBButtonEditSIMPLEQUOTA->setObjectName(QStringLiteral("cxDBButtonEditSIMPLEQUOTA"));
     QAction* frazione = cxDBButtonEditSIMPLEQUOTA->addAction(QStringLiteral("..."), QLineEdit::TrailingPosition);
     frazione->setText(QStringLiteral("..."));
-    connect(frazione, &QAction::triggered, this, &PannelloImmobile::cxDBButtonEditSIMPLEQUOTAPropertiesButtonClick);
+    Collega(frazione, &QAction::triggered, this, &PannelloImmobile::cxDBButtonEditSIMPLEQUOTAPropertiesButtonClick);
     cxDBComboBoxSIMPLETIPO = combo("SIMPLETIPO", TipoEditore::ComboDB, true);
     cxDBComboBoxSIMPLETIPO->setObjectName(QStringLiteral("cxDBComboBoxSIMPLETIPO"));
     cxDBComboBoxSIMPLETIPO->primaDiAprire = [this] { cxDBComboBoxSIMPLETIPOEnter(); };
     auto* usi = Puntini(this, QStringLiteral("cxDBComboBoxSIMPLETIPOButton"));
     usi->setToolTip(QStringLiteral("Visualizza/Modifica parametri di calcolo ed aliquote comunali"));
     usi->setStatusTip(usi->toolTip());
-    connect(usi, &QToolButton::clicked, this, &PannelloImmobile::cxDBComboBoxSIMPLETIPOPropertiesButtonClick);
-    connect(cxDBComboBoxSIMPLETIPO, &QComboBox::currentTextChanged, this, [this] { aggiorna(); });
+    Collega(usi, &QToolButton::clicked, this, &PannelloImmobile::cxDBComboBoxSIMPLETIPOPropertiesButtonClick);
+    Collega(cxDBComboBoxSIMPLETIPO, &QComboBox::currentTextChanged, this, [this] { aggiorna(); });
     cxDBSpinEditSIMPLENUMEROTESTE = edit("SIMPLENUMEROTESTE");
     fq->addRow(QStringLiteral("Quota di possesso:"), cxDBButtonEditSIMPLEQUOTA);
     fq->addRow(QStringLiteral("Utilizzo:"), ConPulsante(cxDBComboBoxSIMPLETIPO, usi, gruppoSemplificatoQuote));
@@ -232,7 +232,7 @@ PannelloImmobile::PannelloImmobile(DatiMainForm& dati, QWidget* parent) : QWidge
     cxDBComboBoxSIMPLERIDUZIONE = combo("SIMPLERIDUZIONE", TipoEditore::ComboDB, false);
     cxDBComboBoxSIMPLERIDUZIONE->setObjectName(QStringLiteral("cxDBComboBoxSIMPLERIDUZIONE"));
     cxDBComboBoxSIMPLERIDUZIONE->impostaVoci(Riduzioni());
-    connect(cxDBComboBoxSIMPLERIDUZIONE, &QComboBox::activated, this,
+    Collega(cxDBComboBoxSIMPLERIDUZIONE, &QComboBox::activated, this,
             &PannelloImmobile::cxDBComboBoxSIMPLERIDUZIONEPropertiesEditValueChanged);
     cxDBTextEditSIMPLERIDUZIONEPERC = edit("SIMPLERIDUZIONEPERC");
     fr->addRow(QStringLiteral("Riduzione:"), cxDBComboBoxSIMPLERIDUZIONE);
@@ -250,13 +250,13 @@ PannelloImmobile::PannelloImmobile(DatiMainForm& dati, QWidget* parent) : QWidge
         e->setReadOnly(true);
     auto* quote = Puntini(this, QStringLiteral("cxDBButtonEditPROVENIENZAButton"));
     auto* periodi = Puntini(this, QStringLiteral("cxDBButtonEditUTILIZZOButton"));
-    connect(quote, &QToolButton::clicked, this, [this] {
+    Collega(quote, &QToolButton::clicked, this, [this] {
         if (assegnaQuote)
-            Protetto(assegnaQuote);
+            EseguiGestore(assegnaQuote);
     });
-    connect(periodi, &QToolButton::clicked, this, [this] {
+    Collega(periodi, &QToolButton::clicked, this, [this] {
         if (assegnaUtilizzo)
-            Protetto(assegnaUtilizzo);
+            EseguiGestore(assegnaUtilizzo);
     });
     fp->addRow(QStringLiteral("Quote di possesso:"), ConPulsante(cxDBButtonEditPROVENIENZA, quote, gruppoPeriodi));
     fp->addRow(QStringLiteral("Utilizzo:"), ConPulsante(cxDBButtonEditUTILIZZO, periodi, gruppoPeriodi));
@@ -317,12 +317,12 @@ void PannelloImmobile::aggiorna()
 void PannelloImmobile::DBISAMTableIMMOBILIAfterScroll()
 {
     m_esenzioni.clear();
-    Protetto([this] { m_legame->carica(); });
+    EseguiGestore([this] { m_legame->carica(); });
 }
 
 void PannelloImmobile::cxDBComboBoxSIMPLERIDUZIONEPropertiesEditValueChanged()
 {
-    Protetto([this] {
+    EseguiGestore([this] {
         Table& t = m_dati.DBISAMTableIMMOBILI;
         ReazioneRiduzioneSemplificata(t);
         m_legame->carica();
@@ -341,7 +341,7 @@ void PannelloImmobile::cxDBComboBoxSIMPLETIPOEnter()
 
 void PannelloImmobile::cxDBComboBoxSIMPLETIPOPropertiesButtonClick()
 {
-    Protetto([this] {
+    EseguiGestore([this] {
         Table& t = m_dati.DBISAMTableIMMOBILI;
         if (!t.active() || t.isEmpty())
             return;
@@ -358,7 +358,7 @@ void PannelloImmobile::cxDBComboBoxSIMPLETIPOPropertiesButtonClick()
 
 void PannelloImmobile::cxDBButtonEditSIMPLEQUOTAPropertiesButtonClick()
 {
-    Protetto([this] {
+    EseguiGestore([this] {
         Table& t = m_dati.DBISAMTableIMMOBILI;
         if (!t.active() || t.isEmpty())
             return;
@@ -369,7 +369,7 @@ void PannelloImmobile::cxDBButtonEditSIMPLEQUOTAPropertiesButtonClick()
 
 void PannelloImmobile::cxDBLookupComboBoxCOMUNEPropertiesButtonClick()
 {
-    Protetto([this] {
+    EseguiGestore([this] {
         Table& t = m_dati.DBISAMTableIMMOBILI;
         if (!t.active() || t.isEmpty())
             return;
@@ -379,7 +379,7 @@ void PannelloImmobile::cxDBLookupComboBoxCOMUNEPropertiesButtonClick()
 
 void PannelloImmobile::cxButtonAREAFABBRICABILEClick()
 {
-    Protetto([this] {
+    EseguiGestore([this] {
         Table& t = m_dati.DBISAMTableIMMOBILI;
         if (t.active() && !t.isEmpty() && PreparaCalcoloAreaFabbricabile(t) && calcoloAree)
             calcoloAree();
@@ -389,7 +389,7 @@ void PannelloImmobile::cxButtonAREAFABBRICABILEClick()
 
 void PannelloImmobile::cxButtonCALCOLACATDClick()
 {
-    Protetto([this] {
+    EseguiGestore([this] {
         Table& t = m_dati.DBISAMTableIMMOBILI;
         if (t.active() && !t.isEmpty() && PreparaCalcoloCategoriaD(t) && calcoloCategoriaD)
             calcoloCategoriaD();

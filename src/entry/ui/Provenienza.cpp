@@ -1,7 +1,7 @@
 #include "entry/ui/Provenienza.h"
+#include "core/ui/Gestori.h"
 
 #include "entry/ui/CalcolaQuota.h"
-#include "entry/ui/Protetto.h"
 #include "platform/Messaggi.h"
 
 #include <QAction>
@@ -70,16 +70,16 @@ void TPeriodiForm::crea(LogicaPeriodi& logica, const QString& titolo, const QStr
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
     }
-    connect(appendi, &QAction::triggered, this, &TPeriodiForm::cxButtonAPPENDIClick);
-    connect(elimina, &QAction::triggered, this, &TPeriodiForm::cxButtonELIMINAClick);
-    connect(cxGridDBTableView1, &QWidget::customContextMenuRequested, this,
+    Collega(appendi, &QAction::triggered, this, &TPeriodiForm::cxButtonAPPENDIClick);
+    Collega(elimina, &QAction::triggered, this, &TPeriodiForm::cxButtonELIMINAClick);
+    Collega(cxGridDBTableView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu1->popup(cxGridDBTableView1->viewport()->mapToGlobal(p)); });
 
-    connect(cxButtonAPPENDI, &QPushButton::clicked, this, &TPeriodiForm::cxButtonAPPENDIClick);
-    connect(cxButtonELIMINA, &QPushButton::clicked, this, &TPeriodiForm::cxButtonELIMINAClick);
-    connect(cxButtonOK, &QPushButton::clicked, this, &TPeriodiForm::cxButtonOKClick);
-    connect(cxButtonANNULLA, &QPushButton::clicked, this, &TPeriodiForm::cxButtonANNULLAClick);
-    connect(modello, &QAbstractItemModel::modelReset, this, &TPeriodiForm::aggiornaOK);
+    Collega(cxButtonAPPENDI, &QPushButton::clicked, this, &TPeriodiForm::cxButtonAPPENDIClick);
+    Collega(cxButtonELIMINA, &QPushButton::clicked, this, &TPeriodiForm::cxButtonELIMINAClick);
+    Collega(cxButtonOK, &QPushButton::clicked, this, &TPeriodiForm::cxButtonOKClick);
+    Collega(cxButtonANNULLA, &QPushButton::clicked, this, &TPeriodiForm::cxButtonANNULLAClick);
+    Collega(modello, &QAbstractItemModel::modelReset, this, &TPeriodiForm::aggiornaOK);
     aggiornaOK();
 }
 
@@ -95,14 +95,14 @@ void TPeriodiForm::FormShow()
     if (m_mostrato)
         return;
     m_mostrato = true;
-    Protetto([this] {
+    EseguiGestore([this] {
         mostraLogica();
         PopupMenuIMMOBILI->clear();
         for (const auto& voce : m_logica->vociCopia) {
             QAction* a = PopupMenuIMMOBILI->addAction(voce.descrizione);
             a->setData(voce.id);
             const qint64 id = voce.id;
-            connect(a, &QAction::triggered, this, [this, id] { CopiaDaImmobile(id); });
+            Collega(a, &QAction::triggered, this, [this, id] { CopiaDaImmobile(id); });
         }
         cxButtonCOPIA->setEnabled(m_logica->copiaAbilitata);
         modello->ricarica();
@@ -120,13 +120,13 @@ void TPeriodiForm::aggiornaOK()
 
 void TPeriodiForm::cxButtonELIMINAClick()
 {
-    Protetto([this] { m_logica->elimina(cxGridDBTableView1->selezione()); });
+    EseguiGestore([this] { m_logica->elimina(cxGridDBTableView1->selezione()); });
     aggiornaOK();
 }
 
 void TPeriodiForm::CopiaDaImmobile(qint64 idImmobile)
 {
-    Protetto([this, idImmobile] { m_logica->copiaDa(idImmobile); });
+    EseguiGestore([this, idImmobile] { m_logica->copiaDa(idImmobile); });
     modello->ricarica();
     aggiornaOK();
 }
@@ -136,7 +136,7 @@ void TPeriodiForm::cxButtonOKClick()
     if (!m_logica->okAbilitato())
         return;
     bool chiudi = false;
-    Protetto([&] { chiudi = confermaLogica(); });
+    EseguiGestore([&] { chiudi = confermaLogica(); });
     if (chiudi)
         accept();
 }
@@ -147,7 +147,7 @@ void TPeriodiForm::done(int r)
 {
     if (!m_chiuso) {
         m_chiuso = true;
-        Protetto([this] { m_logica->chiudi(); });
+        EseguiGestore([this] { m_logica->chiudi(); });
     }
     QDialog::done(r);
 }
@@ -176,14 +176,14 @@ bool TProvenienzaForm::confermaLogica() { return logica.conferma(); }
 
 void TProvenienzaForm::cxButtonAPPENDIClick()
 {
-    Protetto([this] { logica.appendi(); });
+    EseguiGestore([this] { logica.appendi(); });
     aggiornaOK();
 }
 
 void TProvenienzaForm::cxGridDBTableView1QUOTAPropertiesButtonClick()
 {
     const double frazione = calcolaQuota ? calcolaQuota() : 0;
-    Protetto([&] { logica.impostaQuotaDaFrazione(frazione); });
+    EseguiGestore([&] { logica.impostaQuotaDaFrazione(frazione); });
     aggiornaOK();
 }
 

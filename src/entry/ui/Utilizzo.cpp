@@ -1,8 +1,8 @@
 #include "entry/ui/Utilizzo.h"
+#include "core/ui/Gestori.h"
 
 #include "core/DatiMainForm.h"
 #include "entry/Immobili.h"
-#include "entry/ui/Protetto.h"
 #include "platform/Messaggi.h"
 
 #include <QHBoxLayout>
@@ -32,7 +32,7 @@ TUtilizzoForm::TUtilizzoForm(QWidget* parent) : TPeriodiForm(parent)
     cxButtonALIQUOTE = new QPushButton(QStringLiteral("Aliquote comunali"), this);
     cxButtonALIQUOTE->setObjectName(QStringLiteral("cxButtonALIQUOTE"));
     m_pulsanti->insertWidget(3, cxButtonALIQUOTE);
-    connect(cxButtonALIQUOTE, &QPushButton::clicked, this, &TUtilizzoForm::cxButtonALIQUOTEClick);
+    Collega(cxButtonALIQUOTE, &QPushButton::clicked, this, &TUtilizzoForm::cxButtonALIQUOTEClick);
     if (MainFormDisponibile())
         logica.DBISAMTableCOMUNI = &MainForm().DBISAMTableCOMUNI;
     logica.dettaglioComuni = [] {
@@ -52,13 +52,13 @@ bool TUtilizzoForm::confermaLogica() { return logica.conferma(); }
 
 void TUtilizzoForm::cxButtonAPPENDIClick()
 {
-    Protetto([this] { logica.appendi(); });
+    EseguiGestore([this] { logica.appendi(); });
     aggiornaOK();
 }
 
 void TUtilizzoForm::cxButtonALIQUOTEClick()
 {
-    Protetto([this] { logica.aliquoteComunali(); });
+    EseguiGestore([this] { logica.aliquoteComunali(); });
     modello->voci = logica.usi;
 }
 

@@ -1,4 +1,5 @@
 #include "tax/ui/EditData.h"
+#include "core/ui/Gestori.h"
 
 #include "core/Routines.h"
 #include "platform/Formati.h"
@@ -10,7 +11,7 @@ EditData::EditData(QWidget* parent) : QLineEdit(parent)
 {
     setPlaceholderText(QStringLiteral("gg/mm/aaaa"));
     setMaxLength(10);
-    connect(this, &QLineEdit::editingFinished, this, &EditData::completa);
+    Collega(this, &QLineEdit::editingFinished, this, &EditData::completa);
 }
 
 void EditData::impostaData(const QDate& data)

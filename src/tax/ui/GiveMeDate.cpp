@@ -1,4 +1,5 @@
 #include "tax/ui/GiveMeDate.h"
+#include "core/ui/Gestori.h"
 #include "tax/ui/EditData.h"
 
 #include "platform/Messaggi.h"
@@ -40,8 +41,8 @@ TGiveMeDateForm::TGiveMeDateForm(QWidget* parent) : QDialog(parent)
     principale->addLayout(riga);
     principale->addLayout(pulsanti);
 
-    connect(cxButtonConferma, &QPushButton::clicked, this, &TGiveMeDateForm::cxButtonConfermaClick);
-    connect(cxButtonAnnulla, &QPushButton::clicked, this, &TGiveMeDateForm::cxButtonAnnullaClick);
+    Collega(cxButtonConferma, &QPushButton::clicked, this, &TGiveMeDateForm::cxButtonConfermaClick);
+    Collega(cxButtonAnnulla, &QPushButton::clicked, this, &TGiveMeDateForm::cxButtonAnnullaClick);
 }
 
 void TGiveMeDateForm::FormShow()

@@ -1,4 +1,5 @@
 #include "tax/ui/PaginaRavvedimento.h"
+#include "core/ui/Gestori.h"
 #include "tax/ui/EditData.h"
 #include "tax/ui/GiveMeDate.h"
 
@@ -104,18 +105,6 @@ QString Didascalia(int k, const QDate& scadenza)
            QStringLiteral(")");
 }
 
-template <typename F>
-void AlConfine(F&& f)
-{
-    try {
-        f();
-    } catch (const Errore& e) {
-        MostraErrore(e.messaggio());
-    } catch (const std::exception& e) {
-        MostraErrore(QString::fromLocal8Bit(e.what()));
-    }
-}
-
 } // namespace
 
 TPaginaRavvedimentoOperoso::TPaginaRavvedimentoOperoso(db::Table& riepilogo, db::Table& ravvope, db::Table& opzioniCalcolo,
@@ -125,7 +114,7 @@ TPaginaRavvedimentoOperoso::TPaginaRavvedimentoOperoso(db::Table& riepilogo, db:
     richiestaData = [this](QDate& d) { return EseguiGiveMeDate(d, this); };
     costruisci();
     collegaTabelle();
-    AlConfine([this] { aggiorna(); });
+    EseguiGestore([this] { aggiorna(); });
 }
 
 TPaginaRavvedimentoOperoso::~TPaginaRavvedimentoOperoso() { scollegaTabelle(); }
@@ -147,8 +136,8 @@ void TPaginaRavvedimentoOperoso::costruisci()
     m_elenco->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_elenco->setSelectionMode(QAbstractItemView::SingleSelection);
     (new QVBoxLayout(gruppoElenco))->addWidget(m_elenco);
-    connect(m_elenco, &QTableWidget::currentCellChanged, this,
-            [this](int riga, int, int, int) { AlConfine([&] { scegliComune(riga); }); });
+    Collega(m_elenco, &QTableWidget::currentCellChanged, this,
+            [this](int riga, int, int, int) { EseguiGestore([&] { scegliComune(riga); }); });
 
     m_dettaglio = new QGroupBox(QStringLiteral("Dettaglio importi comune selezionato"), this);
     m_dataRavvedimento = new EditData(m_dettaglio);
@@ -182,8 +171,8 @@ void TPaginaRavvedimentoOperoso::costruisci()
         pulsante->setToolTip(k == 1 ? QStringLiteral("Cambia data di scadenza per l'acconto")
                                     : QStringLiteral("Cambia data di scadenza per il saldo"));
         m_pulsanteScadenza[k - 1] = pulsante;
-        connect(pulsante, &QToolButton::clicked, this,
-                [this, k] { AlConfine([&] { dxLayoutControlRAVVOPEGroupACCONTOButton0Click(k); }); });
+        Collega(pulsante, &QToolButton::clicked, this,
+                [this, k] { EseguiGestore([&] { dxLayoutControlRAVVOPEGroupACCONTOButton0Click(k); }); });
         griglia->addWidget(new QLabel(QStringLiteral("Dovuto"), gruppo), 0, primaColonna, 1, 2);
         griglia->addWidget(new QLabel(QStringLiteral("Già versato"), gruppo), 0, primaColonna + 2);
         griglia->addWidget(new QLabel(QStringLiteral("Sanzioni e int."), gruppo), 0, primaColonna + 3);
@@ -227,19 +216,19 @@ void TPaginaRavvedimentoOperoso::costruisci()
     principale->addLayout(corpo, 1);
 
     // what the user changes goes into RAVVOPE at once
-    connect(m_dataRavvedimento, &QLineEdit::editingFinished, this, [this] { AlConfine([&] { salvaData(); }); });
-    connect(m_stampaConSaldo, &QCheckBox::clicked, this,
-            [this](bool attiva) { AlConfine([&] { salvaRavvope(QStringLiteral("STAMPACONSALDO"), attiva); }); });
-    connect(m_aliquota, &QLineEdit::editingFinished, this,
-            [this] { AlConfine([&] { salvaNumero(m_aliquota, QStringLiteral("ACCONTO_ALIQUOTAINT_2014")); }); });
-    connect(m_arrotondati, &QCheckBox::clicked, this, [this](bool attiva) { AlConfine([&] { salvaArrotondati(attiva); }); });
+    Collega(m_dataRavvedimento, &QLineEdit::editingFinished, this, [this] { EseguiGestore([&] { salvaData(); }); });
+    Collega(m_stampaConSaldo, &QCheckBox::clicked, this,
+            [this](bool attiva) { EseguiGestore([&] { salvaRavvope(QStringLiteral("STAMPACONSALDO"), attiva); }); });
+    Collega(m_aliquota, &QLineEdit::editingFinished, this,
+            [this] { EseguiGestore([&] { salvaNumero(m_aliquota, QStringLiteral("ACCONTO_ALIQUOTAINT_2014")); }); });
+    Collega(m_arrotondati, &QCheckBox::clicked, this, [this](bool attiva) { EseguiGestore([&] { salvaArrotondati(attiva); }); });
     for (const ControlliVoce& c : m_voci) {
         const QString stem = c.stem;
         QLineEdit* versato = c.versato;
-        connect(c.ravvope, &QCheckBox::clicked, this,
-                [this, stem](bool attiva) { AlConfine([&] { salvaRavvope(stem + QStringLiteral("_RAVVOPE"), attiva); }); });
-        connect(versato, &QLineEdit::editingFinished, this,
-                [this, stem, versato] { AlConfine([&] { salvaNumero(versato, stem + QStringLiteral("_IMPVER")); }); });
+        Collega(c.ravvope, &QCheckBox::clicked, this,
+                [this, stem](bool attiva) { EseguiGestore([&] { salvaRavvope(stem + QStringLiteral("_RAVVOPE"), attiva); }); });
+        Collega(versato, &QLineEdit::editingFinished, this,
+                [this, stem, versato] { EseguiGestore([&] { salvaNumero(versato, stem + QStringLiteral("_IMPVER")); }); });
     }
 }
 
@@ -405,7 +394,7 @@ void TPaginaRavvedimentoOperoso::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     if (m_elencoDaRicaricare)
-        AlConfine([this] { ricaricaElenco(); });
+        EseguiGestore([this] { ricaricaElenco(); });
 }
 
 bool TPaginaRavvedimentoOperoso::rigaAttiva()
