@@ -42,7 +42,11 @@ void BM_RicaricaGrigliaSoggetti(benchmark::State& state)
     ApriTabella(s, Archivio(), QString(), "SOGGETTI");
     QList<ColonnaGriglia> colonne;
     for (const char* c : {"COGNOME-RAGSOC", "NOME", "CODFIS", "PIVA", "LDIRES", "GRUPPO"})
-        colonne.push_back({QString::fromLatin1(c), QString::fromLatin1(c)});
+    {
+        ColonnaGriglia col;
+        col.campo = col.titolo = QString::fromLatin1(c);
+        colonne.push_back(col);
+    }
     ModelloTabella modello(s, colonne);
     for (auto _ : state)
         modello.tableReset(s);

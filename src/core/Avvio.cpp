@@ -242,8 +242,8 @@ void Avvio::Apri(db::Table& tabella, const QString& cartella, const QString& nom
 
 void Avvio::ConRegistrazione(db::Table& tabella)
 {
-    tabella.afterPost = [this](db::Table& t) { m_finestra.DBISAMTableAfterPost(t); };
-    tabella.afterDelete = [this](db::Table& t) { m_finestra.DBISAMTableAfterPost(t); };
+    m_connessioni.push_back(tabella.on(db::TableEvent::AfterPost, [this](db::Table& t) { m_finestra.DBISAMTableAfterPost(t); }));
+    m_connessioni.push_back(tabella.on(db::TableEvent::AfterDelete, [this](db::Table& t) { m_finestra.DBISAMTableAfterPost(t); }));
 }
 
 void Avvio::ApriTabelleCondivise()
@@ -258,7 +258,7 @@ void Avvio::ApriTabelleCondivise()
 
     Apri(d.DBISAMTableSOGGETTI, DataPath, QStringLiteral("SOGGETTI"));
     ConRegistrazione(d.DBISAMTableSOGGETTI);
-    d.DBISAMTableSOGGETTI.afterScroll = [this](db::Table&) { m_finestra.DBISAMTableSOGGETTIAfterScroll(); };
+    m_connessioni.push_back(d.DBISAMTableSOGGETTI.on(db::TableEvent::AfterScroll, [this](db::Table&) { m_finestra.DBISAMTableSOGGETTIAfterScroll(); }));
     m_finestra.SelezionaRigaSoggetti();
 
     Apri(d.DBISAMTableIMMOBILI, DataPath, QStringLiteral("IMMOBILI"));
@@ -266,9 +266,9 @@ void Avvio::ApriTabelleCondivise()
     d.DBISAMTableIMMOBILI.setOnGetText(QStringLiteral("PROVENIENZATESTO"), GetTextSenzaACapo);
     d.DBISAMTableIMMOBILI.setOnGetText(QStringLiteral("UTILIZZOTESTO"), GetTextSenzaACapo);
     const auto cambioImmobile = [this](db::Field campo) { m_finestra.DBISAMTableIMMOBILICOMUNEFieldChange(campo); };
-    d.DBISAMTableIMMOBILI.setOnChange(QStringLiteral("COMUNE"), cambioImmobile);
-    d.DBISAMTableIMMOBILI.setOnChange(QStringLiteral("SIMPLEINPUT"), cambioImmobile);
-    d.DBISAMTableIMMOBILI.afterScroll = [this](db::Table&) { m_finestra.DBISAMTableIMMOBILIAfterScroll(); };
+    m_connessioni.push_back(d.DBISAMTableIMMOBILI.onChange(QStringLiteral("COMUNE"), cambioImmobile));
+    m_connessioni.push_back(d.DBISAMTableIMMOBILI.onChange(QStringLiteral("SIMPLEINPUT"), cambioImmobile));
+    m_connessioni.push_back(d.DBISAMTableIMMOBILI.on(db::TableEvent::AfterScroll, [this](db::Table&) { m_finestra.DBISAMTableIMMOBILIAfterScroll(); }));
 
     m_finestra.Passo(QStringLiteral("PrimoCollegamento"));
     m_finestra.DBISAMTableSOGGETTIAfterScroll();
@@ -288,7 +288,7 @@ void Avvio::ApriTabelleCondivise()
         Apri(*tabella, DataPath, QString::fromLatin1(nome));
         ConRegistrazione(*tabella);
     }
-    d.DBISAMTableDICHIARAZIONI.afterScroll = [this](db::Table&) { m_finestra.DBISAMTableDICHIARAZIONIAfterScroll(); };
+    m_connessioni.push_back(d.DBISAMTableDICHIARAZIONI.on(db::TableEvent::AfterScroll, [this](db::Table&) { m_finestra.DBISAMTableDICHIARAZIONIAfterScroll(); }));
 }
 
 void Avvio::CollegaCampiRavvedimento()
@@ -304,7 +304,7 @@ void Avvio::CollegaCampiRavvedimento()
                                || (f.type == db::FieldType::Boolean
                                    && f.name.compare(QLatin1String("STAMPACONSALDO"), Qt::CaseInsensitive) != 0);
         if (collegato)
-            ravvope.setOnChange(f.name, cambio);
+            m_connessioni.push_back(ravvope.onChange(f.name, cambio));
     }
 }
 
@@ -326,11 +326,7 @@ void Avvio::FormDestroy()
             errori << e.messaggio();
         }
     }
-    for (db::Table* t : m_dati.Tabelle()) {
-        t->afterScroll = nullptr;
-        t->afterPost = nullptr;
-        t->afterDelete = nullptr;
-    }
+    m_connessioni.clear();
     m_dati.ChiudiTutte();
     try {
         auto memoria = db::Database::forFolder(QString::fromLatin1(db::Database::Memory));

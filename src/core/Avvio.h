@@ -101,6 +101,7 @@ private:
     QString m_fileGuida;
     bool m_mostrato = false;
     bool m_distrutto = false;
+    std::vector<db::Connection> m_connessioni; // the window's handlers on the tables
 };
 
 // Reads the three settings flags from IMPOSTAZIONI of SystemPath: a missing field keeps

@@ -61,8 +61,8 @@ namespace {
 
 void ScorrimentoImmobili(db::Table& immobili)
 {
-    if (immobili.active() && immobili.afterScroll)
-        immobili.afterScroll(immobili);
+    if (immobili.active())
+        immobili.fire(db::TableEvent::AfterScroll);
 }
 
 } // namespace
@@ -77,7 +77,7 @@ void CalcolaPerCollegamento(DatiMainForm& dati, Pagina pagina)
         std::optional<db::EventDetach> scorrimento;
         std::optional<db::FieldEventDetach> campi;
         if (immobili.active()) {
-            scorrimento.emplace(immobili.afterScroll);
+            scorrimento.emplace(immobili, db::TableEvent::AfterScroll);
             campi.emplace(immobili, QStringList{QStringLiteral("COMUNE"), QStringLiteral("SIMPLEINPUT")});
         }
         for (bool acconto : passate)

@@ -39,9 +39,8 @@ QList<RigaSelezionata> RigheInOrdine(Table& tabella, const Segnalibri& selezione
 }
 
 PosizioneMantenuta::PosizioneMantenuta(Table& tabella)
-    : m_t(tabella), m_segnalibro(tabella.active() ? tabella.bookmark() : 0), m_scroll(std::move(tabella.afterScroll))
+    : m_t(tabella), m_segnalibro(tabella.active() ? tabella.bookmark() : 0), m_scroll(std::make_unique<db::EventDetach>(tabella, db::TableEvent::AfterScroll))
 {
-    m_t.afterScroll = nullptr;
 }
 
 PosizioneMantenuta::~PosizioneMantenuta()
@@ -51,7 +50,6 @@ PosizioneMantenuta::~PosizioneMantenuta()
             m_t.gotoBookmark(m_segnalibro);
     } catch (...) {
     }
-    m_t.afterScroll = std::move(m_scroll);
 }
 
 bool EliminaSelezionati(Table& tabella, const Segnalibri& selezione, const QString& testoMolti, const QString& testoUno)
@@ -152,7 +150,7 @@ void RinumeraDopoAppendi(Table& tabella, const std::function<void()>& appendi)
     db::Transaction tx(tabella.database());
     if (!vuota) {
         db::ControlsDisabled sospesi(tabella);
-        db::EventDetach scroll(tabella.afterScroll);
+        db::EventDetach scroll(tabella, db::TableEvent::AfterScroll);
         tabella.last();
         while (true) {
             if (tabella[cORDINE].asLargeInt() < valore)

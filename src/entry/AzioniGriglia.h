@@ -2,11 +2,13 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace vx {
 
 namespace db {
 class Table;
+class EventDetach;
 }
 
 // The selected rows of a grid, as bookmarks of the table the grid shows (selection order).
@@ -38,7 +40,7 @@ public:
 private:
     db::Table& m_t;
     qint64 m_segnalibro;
-    std::function<void(db::Table&)> m_scroll;
+    std::unique_ptr<db::EventDetach> m_scroll;
 };
 
 // Deletes the selected rows (the current one when nothing is selected) after the question

@@ -323,7 +323,7 @@ void LogicaUtilizzo::installaRegole()
 {
     Table& m = DBISAMTableUTILIZZO_MEM;
     // a use other than a main residence has no persons
-    m.setOnChange(cUTILIZZO, [&m](db::Field f) {
+    m_regola = m.onChange(cUTILIZZO, [&m](db::Field f) {
         if (f.asString().contains(QLatin1String(AbitazionePrincipale)) || m[cNUMEROTESTE].isNull())
             return;
         m[cNUMEROTESTE].clear();
@@ -363,7 +363,7 @@ void LogicaUtilizzo::appendi()
     QVariant id = 0;
     if (!m.isEmpty()) {
         id = m[cIDIMMOBILE].value();
-        db::EventDetach scroll(m.afterScroll);
+        db::EventDetach scroll(m, db::TableEvent::AfterScroll);
         m.last();
         const QDate fine = m[QStringLiteral("UTILIZZOAL")].asDate();
         if (fine.isValid())

@@ -126,6 +126,7 @@ protected:
 
 private:
     void installaRegole();
+    db::Connection m_regola;
 };
 
 // One-line texts of the period lists ("50% dal 01/02/2012; 50% dal 15/03/2013").

@@ -59,7 +59,7 @@ void Salva(Table& copia, const QString& nomeArchivio, qint64 idImmobile)
     if (copia.active()) {
         copia.checkBrowseMode();
         const qint64 corrente = copia.bookmark();
-        db::EventDetach scroll(copia.afterScroll);
+        db::EventDetach scroll(copia, db::TableEvent::AfterScroll);
         for (copia.first(); !copia.eof(); copia.next()) {
             CopiaRecord(copia, archivio, true, false);
             archivio[cIDIMMOBILE] = idImmobile;

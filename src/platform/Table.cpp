@@ -32,6 +32,81 @@ QString floatText(double v)
 
 } // namespace
 
+namespace detail {
+
+// Handlers of one table, shared with the connections and detach guards so that they may
+// outlive the table.
+struct Handlers {
+    struct Entry {
+        quint64 id;
+        TableEvent event;
+        std::shared_ptr<const Table::Event> fn;
+    };
+    struct FieldEntry {
+        quint64 id = 0;
+        std::shared_ptr<const Table::FieldEvent> fn;
+    };
+    quint64 nextId = 1;
+    std::vector<Entry> events;
+    int suspended[4] = {0, 0, 0, 0};
+    std::unordered_map<int, FieldEntry> onChange; // by field index
+    std::unordered_map<int, int> fieldSuspended;
+
+    bool has(quint64 id) const
+    {
+        for (const auto& e : events)
+            if (e.id == id)
+                return true;
+        for (const auto& [_, f] : onChange)
+            if (f.id == id)
+                return true;
+        return false;
+    }
+    void remove(quint64 id)
+    {
+        events.erase(std::remove_if(events.begin(), events.end(), [id](const Entry& e) { return e.id == id; }), events.end());
+        for (auto it = onChange.begin(); it != onChange.end(); ++it)
+            if (it->second.id == id) {
+                onChange.erase(it);
+                break;
+            }
+    }
+};
+
+} // namespace detail
+
+// ---- Connection ----
+
+Connection::Connection(Connection&& o) noexcept : m_h(std::move(o.m_h)), m_id(o.m_id)
+{
+    o.m_id = 0;
+}
+
+Connection& Connection::operator=(Connection&& o) noexcept
+{
+    if (this != &o) {
+        disconnect();
+        m_h = std::move(o.m_h);
+        m_id = o.m_id;
+        o.m_id = 0;
+    }
+    return *this;
+}
+
+void Connection::disconnect()
+{
+    if (auto h = m_h.lock())
+        h->remove(m_id);
+    m_h.reset();
+    m_id = 0;
+}
+
+bool Connection::connected() const
+{
+    auto h = m_h.lock();
+    return h && h->has(m_id);
+}
+
 // ---- Field ----
 
 const QString& Field::name() const { return m_t->m_def.fields[m_i].name; }
@@ -114,22 +189,24 @@ void Field::setValue(const QVariant& v) { m_t->setFieldValue(m_i, v); }
 
 QString Field::displayText() const
 {
-    if (auto fn = m_t->onGetText(name()))
+    if (auto fn = m_t->onGetText(m_i))
         return fn(*this, true);
     return asString();
 }
 
 QString Field::editText() const
 {
-    if (auto fn = m_t->onGetText(name()))
+    if (auto fn = m_t->onGetText(m_i))
         return fn(*this, false);
     return asString();
 }
 
 // ---- Table ----
 
+Table::Table() : m_handlers(std::make_shared<detail::Handlers>()) {}
+
 Table::Table(const QString& cartella, const QString& nome, const QString& indice)
-    : m_folder(cartella), m_name(nome), m_indexName(indice)
+    : m_folder(cartella), m_name(nome), m_indexName(indice), m_handlers(std::make_shared<detail::Handlers>())
 {
 }
 
@@ -221,9 +298,7 @@ void Table::open()
     m_pos = 0;
     m_bof = true;
     m_eof = false;
-    if (afterOpen)
-        afterOpen(*this);
-    fireScroll();
+    fire(TableEvent::AfterScroll);
     notifyReset();
 }
 
@@ -369,7 +444,6 @@ void Table::requery()
     m_rows.clear();
     m_posOf.clear();
     m_cache.clear();
-    const bool callback = m_filtered && m_recordFilter;
     std::vector<qint64> tutte;
     bool leggi = true;
     while (st.step()) {
@@ -388,16 +462,10 @@ void Table::requery()
         }
     }
     st.reset();
-    if (callback) {
-        for (qint64 r : tutte)
-            if (passesRecordFilter(r))
-                m_rows.push_back(r);
-    } else {
-        m_rows = std::move(tutte);
-    }
+    m_rows = std::move(tutte);
     m_viewValid = true;
     // fields whose change can move a row in or out of the view
-    m_viewFields.assign(m_def.fields.size(), callback);
+    m_viewFields.assign(m_def.fields.size(), false);
     if (m_index)
         for (const auto& c : m_index->fields)
             if (int i = m_def.fieldIndex(c); i >= 0)
@@ -422,32 +490,6 @@ void Table::requery()
     if (m_rows.empty()) {
         m_bof = m_eof = true;
     }
-}
-
-bool Table::passesRecordFilter(qint64 rowid)
-{
-    const qint64 saveRow = m_recRow;
-    const bool saveLoaded = m_recLoaded;
-    const QVector<QVariant> saveRec = m_rec;
-    const TableState saveState = m_state;
-    m_recRow = rowid;
-    m_recLoaded = false;
-    m_state = TableState::Browse;
-    bool ok = true;
-    try {
-        ok = m_recordFilter(*this);
-    } catch (...) {
-        m_recRow = saveRow;
-        m_recLoaded = saveLoaded;
-        m_rec = saveRec;
-        m_state = saveState;
-        throw;
-    }
-    m_recRow = saveRow;
-    m_recLoaded = saveLoaded;
-    m_rec = saveRec;
-    m_state = saveState;
-    return ok;
 }
 
 void Table::ensureView()
@@ -656,8 +698,10 @@ void Table::setFieldValue(int i, const QVariant& v)
     m_buf[i] = normalize(i, v);
     m_changed[size_t(i)] = true;
     m_modified = true;
-    if (auto it = m_onChange.constFind(i); it != m_onChange.constEnd() && *it)
-        (*it)(Field(this, i));
+    if (auto it = m_handlers->onChange.find(i); it != m_handlers->onChange.end() && !m_handlers->fieldSuspended[i]) {
+        const auto fn = it->second.fn; // the handler may replace itself
+        (*fn)(Field(this, i));
+    }
     notifyRecord();
 }
 
@@ -670,15 +714,40 @@ void Table::setCurrentIndex(int pos, bool scroll)
         m_recLoaded = false;
     }
     if (scroll) {
-        fireScroll();
+        fire(TableEvent::AfterScroll);
         notifyCurrent();
     }
 }
 
-void Table::fireScroll()
+void Table::fire(TableEvent e)
 {
-    if (afterScroll)
-        afterScroll(*this);
+    const auto h = m_handlers; // a handler may destroy the table's last connection
+    const int k = int(e);
+    if (h->suspended[k] > 0)
+        return;
+    std::vector<std::pair<quint64, std::shared_ptr<const Event>>> fns;
+    for (const auto& en : h->events)
+        if (en.event == e)
+            fns.emplace_back(en.id, en.fn);
+    for (const auto& [id, fn] : fns)
+        if (fns.size() == 1 || h->has(id)) // detached by an earlier handler: skipped
+            (*fn)(*this);
+}
+
+Connection Table::on(TableEvent e, Event fn)
+{
+    if (!fn)
+        return {};
+    const quint64 id = m_handlers->nextId++;
+    m_handlers->events.push_back({id, e, std::make_shared<const Event>(std::move(fn))});
+    return Connection(m_handlers, id);
+}
+
+bool Table::hasHandler(TableEvent e) const
+{
+    if (m_handlers->suspended[int(e)] > 0)
+        return false;
+    return std::any_of(m_handlers->events.begin(), m_handlers->events.end(), [e](const auto& en) { return en.event == e; });
 }
 
 void Table::first()
@@ -729,20 +798,6 @@ bool Table::prior()
     if (!m_rows.empty())
         m_eof = false;
     return false;
-}
-
-int Table::moveBy(int n)
-{
-    int mossi = 0;
-    while (n > 0 && next()) {
-        --n;
-        ++mossi;
-    }
-    while (n < 0 && prior()) {
-        ++n;
-        --mossi;
-    }
-    return mossi;
 }
 
 bool Table::eof()
@@ -881,8 +936,6 @@ void Table::post()
     requireActive();
     if (m_state != TableState::Edit && m_state != TableState::Insert)
         return;
-    if (beforePost)
-        beforePost(*this);
     bool cambiaVista = false;
     if (m_state == TableState::Insert) {
         QStringList cols, qs;
@@ -937,8 +990,7 @@ void Table::post()
         m_anchorRow = m_recRow;
     }
     m_db->writeDone();
-    if (afterPost)
-        afterPost(*this);
+    fire(TableEvent::AfterPost);
     if (cambiaVista)
         notifyReset();
     else
@@ -968,8 +1020,7 @@ void Table::deleteRecord()
     ensureView();
     if (m_recRow == 0)
         throw ErroreDatabase(QStringLiteral("Nessun record da eliminare nella tabella %1").arg(m_name));
-    if (beforeDelete)
-        beforeDelete(*this);
+    fire(TableEvent::BeforeDelete);
     Statement& st = cached(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteId(m_def.name)));
     st.bind(1, m_recRow);
     st.exec();
@@ -992,9 +1043,8 @@ void Table::deleteRecord()
     m_bof = m_rows.empty() || pos == 0;
     m_eof = m_rows.empty();
     m_db->writeDone();
-    if (afterDelete)
-        afterDelete(*this);
-    fireScroll();
+    fire(TableEvent::AfterDelete);
+    fire(TableEvent::AfterScroll);
     notifyReset();
 }
 
@@ -1013,7 +1063,7 @@ void Table::setRange(const QVariantList& da, const QVariantList& a)
     setCurrentIndex(m_rows.empty() ? -1 : 0, false);
     m_bof = true;
     m_eof = m_rows.empty();
-    fireScroll();
+    fire(TableEvent::AfterScroll);
     notifyReset();
 }
 
@@ -1026,7 +1076,7 @@ void Table::cancelRange()
     m_hasRange = false;
     m_viewValid = false; // read again on first use
     m_bof = m_eof = false;
-    fireScroll();
+    fire(TableEvent::AfterScroll);
     notifyReset();
 }
 
@@ -1058,9 +1108,7 @@ bool Table::locate(const QStringList& campi, const QVariantList& valori, LocateO
         }
     }
     where += (where.isEmpty() ? " WHERE " : " AND ") + cond.join(" AND ");
-    const bool callback = m_filtered && m_recordFilter;
-    Statement& st = cached(QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3%4")
-                               .arg(quoteId(m_def.name), where, orderSql(), callback ? QString() : QStringLiteral(" LIMIT 1")));
+    Statement& st = cached(QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3 LIMIT 1").arg(quoteId(m_def.name), where, orderSql()));
     st.bindAll(params);
     int trovato = -1;
     while (trovato < 0 && st.step())
@@ -1082,41 +1130,6 @@ bool Table::findKey(const QVariantList& valori)
     LocateOptions opt;
     opt.caseInsensitive = m_index->caseInsensitive;
     return locate(m_index->fields.mid(0, k), valori.mid(0, k), opt);
-}
-
-void Table::findNearest(const QVariantList& valori)
-{
-    requireActive();
-    checkBrowseMode();
-    ensureView();
-    if (!m_index || m_rows.empty())
-        return;
-    const int k = std::min<int>(int(valori.size()), int(m_index->fields.size()));
-    QVariantList params;
-    QString where = whereSql(params);
-    QStringList cols;
-    for (int i = 0; i < k; ++i) {
-        const FieldDef* fd = m_def.field(m_index->fields[i]);
-        QString c = quoteId(fd->name);
-        if (m_index->caseInsensitive && isText(fd->type))
-            c += " COLLATE NOCASE";
-        cols << c;
-        params << toStorage(fd->type, valori[i]);
-    }
-    if (k > 0)
-        where += (where.isEmpty() ? " WHERE (" : " AND (") + cols.join(", ") + ") >= (" + QStringList(k, "?").join(", ") + ")";
-    Statement& st = cached(QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3").arg(quoteId(m_def.name), where, orderSql()));
-    st.bindAll(params);
-    int trovato = -1;
-    while (trovato < 0 && st.step())
-        trovato = positionOf(st.columnInt(0));
-    st.reset();
-    if (trovato >= 0) {
-        m_bof = m_eof = false;
-        setCurrentIndex(trovato, true);
-        return;
-    }
-    last();
 }
 
 qint64 Table::bookmark() const
@@ -1150,16 +1163,9 @@ void Table::setFilter(const Filter& f)
         setCurrentIndex(m_rows.empty() ? -1 : 0, false);
         m_bof = true;
         m_eof = m_rows.empty();
-        fireScroll();
+        fire(TableEvent::AfterScroll);
         notifyReset();
     }
-}
-
-void Table::setRecordFilter(RecordFilter fn)
-{
-    m_recordFilter = std::move(fn);
-    if (active() && m_filtered)
-        setFilter(m_filter);
 }
 
 void Table::setFiltered(bool on)
@@ -1173,25 +1179,38 @@ void Table::setFiltered(bool on)
         setCurrentIndex(m_rows.empty() ? -1 : 0, false);
         m_bof = true;
         m_eof = m_rows.empty();
-        fireScroll();
+        fire(TableEvent::AfterScroll);
         notifyReset();
     }
 }
 
-void Table::setOnChange(const QString& campo, FieldEvent fn)
+int Table::fieldIndexOrThrow(const QString& campo) const
 {
     const int i = m_def.fieldIndex(campo);
     if (i < 0)
         throw ErroreDatabase(QStringLiteral("Campo %1 non trovato nella tabella %2").arg(campo, m_name));
-    if (fn)
-        m_onChange.insert(i, std::move(fn));
-    else
-        m_onChange.remove(i);
+    return i;
 }
 
-Table::FieldEvent Table::onChange(const QString& campo) const
+Connection Table::onChange(const QString& campo, FieldEvent fn)
 {
-    return m_onChange.value(m_def.fieldIndex(campo));
+    const int i = fieldIndexOrThrow(campo);
+    if (!fn) {
+        m_handlers->onChange.erase(i);
+        return {};
+    }
+    const quint64 id = m_handlers->nextId++;
+    m_handlers->onChange[i] = {id, std::make_shared<const FieldEvent>(std::move(fn))};
+    return Connection(m_handlers, id);
+}
+
+bool Table::hasOnChange(const QString& campo) const
+{
+    const int i = m_def.fieldIndex(campo);
+    if (i < 0 || !m_handlers->onChange.count(i))
+        return false;
+    auto it = m_handlers->fieldSuspended.find(i);
+    return it == m_handlers->fieldSuspended.end() || it->second == 0;
 }
 
 void Table::setOnGetText(const QString& campo, GetTextFn fn)
@@ -1205,10 +1224,9 @@ void Table::setOnGetText(const QString& campo, GetTextFn fn)
         m_onGetText.remove(i);
 }
 
-Table::GetTextFn Table::onGetText(const QString& campo) const
+Table::GetTextFn Table::onGetText(int campo) const
 {
-    const int i = m_def.fieldIndex(campo);
-    return i < 0 ? GetTextFn() : m_onGetText.value(i);
+    return m_onGetText.value(campo);
 }
 
 void Table::disableControls()
@@ -1279,22 +1297,28 @@ void Table::emptyTable()
     db->emptyTable(m_name);
 }
 
-FieldEventDetach::FieldEventDetach(Table& t, const QStringList& campi) : m_t(t)
+EventDetach::EventDetach(Table& t, TableEvent e) : m_h(t.m_handlers), m_e(e)
 {
-    for (const auto& c : campi) {
-        m_saved.append({c, t.onChange(c)});
-        t.setOnChange(c, nullptr);
-    }
+    ++m_h->suspended[int(e)];
+}
+
+EventDetach::~EventDetach()
+{
+    --m_h->suspended[int(m_e)];
+}
+
+FieldEventDetach::FieldEventDetach(Table& t, const QStringList& campi) : m_h(t.m_handlers)
+{
+    for (const auto& c : campi)
+        m_fields.push_back(t.fieldIndexOrThrow(c));
+    for (int i : m_fields)
+        ++m_h->fieldSuspended[i];
 }
 
 FieldEventDetach::~FieldEventDetach()
 {
-    for (const auto& [c, fn] : m_saved) {
-        try {
-            m_t.setOnChange(c, fn);
-        } catch (...) {
-        }
-    }
+    for (int i : m_fields)
+        --m_h->fieldSuspended[i];
 }
 
 } // namespace vx::db

@@ -68,13 +68,10 @@ public:
         setValue(QVariant::fromValue(v));
         return *this;
     }
-    // t["A"] = t["B"] copies the value, as with the original engine's fields.
-    Field& operator=(const Field& o)
-    {
-        setValue(o.value());
-        return *this;
-    }
+    // A Field is a handle: copying one copies the handle, and assigning one field to
+    // another is refused (write t["A"] = t["B"].value() to copy a value).
     Field(const Field&) = default;
+    Field& operator=(const Field&) = delete;
 
     // Text for display (through the table's display handler, when set) or for editing.
     QString displayText() const;
@@ -83,6 +80,33 @@ public:
 private:
     Table* m_t;
     int m_i;
+};
+
+enum class TableEvent { AfterPost, BeforeDelete, AfterDelete, AfterScroll };
+
+namespace detail {
+struct Handlers;
+}
+
+// The attachment of one handler to a table: the handler is detached when the connection is
+// destroyed or told to (disconnect). It outlives its table harmlessly.
+class Connection {
+public:
+    Connection() = default;
+    ~Connection() { disconnect(); }
+    Connection(Connection&& o) noexcept;
+    Connection& operator=(Connection&& o) noexcept;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void disconnect();
+    bool connected() const;
+
+private:
+    friend class Table;
+    Connection(std::weak_ptr<detail::Handlers> h, quint64 id) : m_h(std::move(h)), m_id(id) {}
+    std::weak_ptr<detail::Handlers> m_h;
+    quint64 m_id = 0;
 };
 
 // Grids and other views follow a table through this interface.
@@ -117,9 +141,8 @@ public:
     using Event = std::function<void(Table&)>;
     using FieldEvent = std::function<void(Field)>;
     using GetTextFn = std::function<QString(const Field&, bool display)>;
-    using RecordFilter = std::function<bool(Table&)>;
 
-    Table() = default;
+    Table();
     Table(const QString& cartella, const QString& nome, const QString& indice = {});
     ~Table();
     Table(const Table&) = delete;
@@ -136,7 +159,6 @@ public:
     bool active() const { return m_state != TableState::Inactive; }
     TableState state() const { return m_state; }
     void setIndexName(const QString& nome);
-    const QString& indexName() const { return m_indexName; }
     QStringList indexFields() const;
 
     const TableDef& definition() const { return m_def; }
@@ -153,7 +175,6 @@ public:
     void last();
     bool next();
     bool prior();
-    int moveBy(int n);
     bool eof();
     bool bof();
     bool isEmpty();
@@ -164,14 +185,12 @@ public:
 
     // Editing. Navigation and range changes post a pending edit first.
     void edit();
-    void insert();
     void append();
     void insertCopy(); // new record holding a copy of the current one (autoinc excluded)
     void post();
     void cancel();
     void deleteRecord();
     void checkBrowseMode();
-    bool modified() const { return m_modified; }
 
     // Ranges on the leading fields of the current index, bounds included.
     void setRange(const QVariantList& da, const QVariantList& a);
@@ -184,26 +203,25 @@ public:
         return locate(QStringList{campo}, QVariantList{valore}, opt);
     }
     bool findKey(const QVariantList& valori);
-    void findNearest(const QVariantList& valori);
 
     qint64 bookmark() const;
     bool bookmarkValid(qint64 b);
     void gotoBookmark(qint64 b);
 
     void setFilter(const Filter& f);
-    const Filter& filter() const { return m_filter; }
-    void setRecordFilter(RecordFilter fn); // evaluated in C++ on each record
     void setFiltered(bool on);
-    bool filtered() const { return m_filtered; }
 
-    Event beforePost, afterPost, beforeDelete, afterDelete, afterScroll, afterOpen;
-    void setOnChange(const QString& campo, FieldEvent fn);
-    FieldEvent onChange(const QString& campo) const;
+    // Events: handlers run in the order they were attached, while their connection lasts.
+    [[nodiscard]] Connection on(TableEvent e, Event fn);
+    // A field has one change handler: a new one replaces the one before.
+    [[nodiscard]] Connection onChange(const QString& campo, FieldEvent fn);
+    // True when a handler is attached and not suspended.
+    bool hasHandler(TableEvent e) const;
+    bool hasOnChange(const QString& campo) const;
+    // Runs the handlers of an event (e.g. after-scroll, after a stretch with it detached).
+    void fire(TableEvent e);
     void setOnGetText(const QString& campo, GetTextFn fn);
-    GetTextFn onGetText(const QString& campo) const;
 
-    void disableControls();
-    void enableControls();
     bool controlsDisabled() const { return m_disabled > 0; }
     void addObserver(TableObserver* o);
     void removeObserver(TableObserver* o);
@@ -212,7 +230,6 @@ public:
     qint64 lastAutoInc() const { return m_lastAutoInc; }
     Database::Version userVersion();
     void emptyTable();
-    qint64 currentRowId() { return currentRow(); }
     // Values of the record at a position of the view (0-based), for grids: the cursor
     // does not move and no event fires. Null values when the position is outside the view.
     QVector<QVariant> recordAt(int pos);
@@ -227,18 +244,26 @@ public:
         return positionOf(rowid);
     }
 
-    // Called by the database after a rollback or a structure change.
-    void invalidate();
     enum class Change { Insert, Update, UpdateView, Delete };
-    // Called by the database when another cursor changed a row of the same table.
-    void externalChange(qint64 rowid, Change kind);
-
-    // Internal, used by Field.
-    QVariant fieldValue(int i);
-    void setFieldValue(int i, const QVariant& v);
 
 private:
     friend class Field;
+    friend class Database;
+    friend class EventDetach;
+    friend class FieldEventDetach;
+    friend class ControlsDisabled;
+
+    // Called by the database after a rollback or a structure change.
+    void invalidate();
+    // Called by the database when another cursor changed a row of the same table.
+    void externalChange(qint64 rowid, Change kind);
+    QVariant fieldValue(int i);
+    void setFieldValue(int i, const QVariant& v);
+    GetTextFn onGetText(int campo) const;
+    void disableControls();
+    void enableControls();
+    void insert();
+
     void requireActive() const;
     void ensureView();
     void requery();
@@ -249,15 +274,14 @@ private:
     QString orderSql() const;
     QVariant fromStorage(int i, const QVariant& raw) const;
     QVariant normalize(int i, const QVariant& v) const;
-    bool passesRecordFilter(qint64 rowid);
     int positionOf(qint64 rowid);
     void setCurrentIndex(int pos, bool scroll);
-    void fireScroll();
     void notifyReset();
     void notifyCurrent();
     void notifyRecord();
     bool viewDependsOn(int campo) const;
     void startInsert(bool copia);
+    int fieldIndexOrThrow(const QString& campo) const;
 
     QString m_folder;
     QString m_name;
@@ -271,7 +295,6 @@ private:
     bool m_hasRange = false;
     QVariantList m_rangeFrom, m_rangeTo;
     Filter m_filter;
-    RecordFilter m_recordFilter;
     bool m_filtered = false;
 
     std::vector<qint64> m_rows;
@@ -297,26 +320,27 @@ private:
     // Records of a small view, read together with it.
     std::unordered_map<qint64, QVector<QVariant>> m_cache;
     static constexpr size_t kCacheMax = 512;
-    QHash<int, FieldEvent> m_onChange;
+    std::shared_ptr<detail::Handlers> m_handlers;
     QHash<int, GetTextFn> m_onGetText;
     int m_disabled = 0;
     std::vector<TableObserver*> m_observers;
     std::vector<bool> m_viewFields;
 };
 
-// Detaches an event for the length of a scope and attaches it again afterwards.
+// Suspends the handlers of an event for the length of a scope.
 class EventDetach {
 public:
-    explicit EventDetach(Table::Event& ev) : m_ev(ev), m_saved(std::move(ev)) { m_ev = nullptr; }
-    ~EventDetach() { m_ev = std::move(m_saved); }
+    EventDetach(Table& t, TableEvent e);
+    ~EventDetach();
     EventDetach(const EventDetach&) = delete;
     EventDetach& operator=(const EventDetach&) = delete;
 
 private:
-    Table::Event& m_ev;
-    Table::Event m_saved;
+    std::shared_ptr<detail::Handlers> m_h;
+    TableEvent m_e;
 };
 
+// Suspends the change handlers of some fields for the length of a scope.
 class FieldEventDetach {
 public:
     FieldEventDetach(Table& t, const QStringList& campi);
@@ -325,8 +349,8 @@ public:
     FieldEventDetach& operator=(const FieldEventDetach&) = delete;
 
 private:
-    Table& m_t;
-    QList<QPair<QString, Table::FieldEvent>> m_saved;
+    std::shared_ptr<detail::Handlers> m_h;
+    std::vector<int> m_fields;
 };
 
 // Suspends the observers (grids) of a table for the length of a scope.
@@ -334,6 +358,8 @@ class ControlsDisabled {
 public:
     explicit ControlsDisabled(Table& t) : m_t(t) { m_t.disableControls(); }
     ~ControlsDisabled() { m_t.enableControls(); }
+    ControlsDisabled(const ControlsDisabled&) = delete;
+    ControlsDisabled& operator=(const ControlsDisabled&) = delete;
 
 private:
     Table& m_t;

@@ -87,16 +87,16 @@ TEST_F(CollegamentoTest, PropertyHandlersAreDetachedDuringTheComputationAndRunOn
 {
     db::Table& imm = dati.DBISAMTableIMMOBILI;
     int scorrimenti = 0;
-    imm.afterScroll = [&](db::Table&) { ++scorrimenti; };
-    imm.setOnChange("COMUNE", [](db::Field) {});
-    imm.setOnChange("SIMPLEINPUT", [](db::Field) {});
+    const auto scorrimento = imm.on(db::TableEvent::AfterScroll, [&](db::Table&) { ++scorrimenti; });
+    const auto comune = imm.onChange("COMUNE", [](db::Field) {});
+    const auto semplice = imm.onChange("SIMPLEINPUT", [](db::Field) {});
     for (bool fallisce : {false, true}) {
         SCOPED_TRACE(fallisce ? "con errore" : "senza errore");
         scorrimenti = 0;
         CalcoloContato calcolo;
         QStringList staccati;
         calcolo.durante = [&](bool) {
-            staccati << QString("%1%2%3").arg(bool(imm.afterScroll)).arg(bool(imm.onChange("COMUNE"))).arg(bool(imm.onChange("SIMPLEINPUT")));
+            staccati << QString("%1%2%3").arg(imm.hasHandler(db::TableEvent::AfterScroll)).arg(imm.hasOnChange("COMUNE")).arg(imm.hasOnChange("SIMPLEINPUT"));
             if (fallisce)
                 throw Errore("Aliquota mancante");
         };
@@ -107,9 +107,9 @@ TEST_F(CollegamentoTest, PropertyHandlersAreDetachedDuringTheComputationAndRunOn
             CalcolaPerCollegamento(dati, Pagina::RiepilogoComune);
         EXPECT_EQ(staccati, fallisce ? QStringList{"000"} : (QStringList{"000", "000"}));
         EXPECT_EQ(scorrimenti, 1);
-        EXPECT_TRUE(imm.afterScroll);
-        EXPECT_TRUE(imm.onChange("COMUNE"));
-        EXPECT_TRUE(imm.onChange("SIMPLEINPUT"));
+        EXPECT_TRUE(imm.hasHandler(db::TableEvent::AfterScroll));
+        EXPECT_TRUE(imm.hasOnChange("COMUNE"));
+        EXPECT_TRUE(imm.hasOnChange("SIMPLEINPUT"));
     }
 }
 

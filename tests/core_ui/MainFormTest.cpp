@@ -194,7 +194,7 @@ TEST_F(MainFormTest, ComputationErrorLeavesThePageAsItWas)
     w.dxNavBar1LinkClick(Pagina::RiepilogoComune);
     EXPECT_EQ(w.paginaCorrente(), Pagina::Soggetti);
     EXPECT_EQ(box.testi(), QStringList{"Aliquota non trovata."});
-    EXPECT_TRUE(w.dati().DBISAMTableIMMOBILI.afterScroll);
+    EXPECT_TRUE(w.dati().DBISAMTableIMMOBILI.hasHandler(db::TableEvent::AfterScroll));
     EXPECT_FALSE(QApplication::overrideCursor());
 }
 

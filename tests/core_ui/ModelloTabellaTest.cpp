@@ -19,7 +19,7 @@ protected:
         for (const char* c : {"ROSSI", "BIANCHI", "VERDI", "NERI"})
             aggiungi(c);
         soggetti.first();
-        soggetti.afterScroll = [this](db::Table&) { ++scorrimenti; };
+        m_scorrimento = soggetti.on(db::TableEvent::AfterScroll, [this](db::Table&) { ++scorrimenti; });
     }
     ~ModelloTabellaTest() override { soggetti.close(); }
     void aggiungi(const char* cognome)
@@ -39,6 +39,7 @@ protected:
     test::InstallazioneProva inst;
     db::Table soggetti;
     int scorrimenti = 0;
+    db::Connection m_scorrimento;
 };
 
 TEST_F(ModelloTabellaTest, RowsInTableOrderWithoutMovingTheTable)

@@ -120,9 +120,9 @@ TEST_F(SoggettiTest, EliminaOfSeveralAsksThePluralQuestion)
 
 TEST_F(SoggettiTest, AFailingCascadeLeavesTheTaxpayerWhole)
 {
-    soggetti.beforeDelete = [](db::Table&) { throw Errore("guasto durante l'eliminazione"); };
+    auto guasto = soggetti.on(db::TableEvent::BeforeDelete, [](db::Table&) { throw Errore("guasto durante l'eliminazione"); });
     EXPECT_THROW(EliminaSoggettoConCollegati(rossi, &soggetti), Errore);
-    soggetti.beforeDelete = nullptr;
+    guasto.disconnect();
     EXPECT_EQ(soggetti.recordCount(), 3);
     EXPECT_EQ(conta("IMMOBILI", "IDSOGGETTO", rossi), 3);
     EXPECT_EQ(periodi("PROVENIENZA", p1).size(), 2);

@@ -121,12 +121,7 @@ TEST_F(InserimentoDatiTest, SharesActionUsesTheDialogForTheSelection)
     s().locate("IDUNICO", rossi);
     finestra->dxNavBar1LinkClick(Pagina::Immobili);
     int scorrimenti = 0;
-    auto prima = im().afterScroll;
-    im().afterScroll = [&](db::Table& t) {
-        ++scorrimenti;
-        if (prima)
-            prima(t);
-    };
+    const auto conta = im().on(db::TableEvent::AfterScroll, [&](db::Table&) { ++scorrimenti; });
     QList<qint64> ricevuti;
     dati->EseguiProvenienza = [&](QString& testo, const QList<qint64>& ids) {
         ricevuti = ids;

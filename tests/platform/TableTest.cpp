@@ -156,18 +156,18 @@ TEST_F(TableTest, EventsAndDetachGuards)
 {
     Table s(dir, "SOGGETTI");
     int scroll = 0, posted = 0, changed = 0, deleted = 0;
-    s.afterScroll = [&](Table&) { ++scroll; };
-    s.afterPost = [&](Table&) { ++posted; };
-    s.afterDelete = [&](Table&) { ++deleted; };
+    const Connection c1 = s.on(TableEvent::AfterScroll, [&](Table&) { ++scroll; });
+    const Connection c2 = s.on(TableEvent::AfterPost, [&](Table&) { ++posted; });
+    const Connection c3 = s.on(TableEvent::AfterDelete, [&](Table&) { ++deleted; });
     s.open();
     EXPECT_EQ(scroll, 1) << "opening scrolls to the first record";
-    s.setOnChange("NOME", [&](Field f) { ++changed; EXPECT_EQ(f.name(), "NOME"); });
+    const Connection c4 = s.onChange("NOME", [&](Field f) { ++changed; EXPECT_EQ(f.name(), "NOME"); });
     addSoggetto(s, "A", "B");
     addSoggetto(s, "C", "D");
     EXPECT_EQ(posted, 2);
     EXPECT_EQ(changed, 2);
     {
-        EventDetach g1(s.afterScroll);
+        EventDetach g1(s, TableEvent::AfterScroll);
         FieldEventDetach g2(s, {"NOME"});
         s.first();
         s.edit();
@@ -184,6 +184,56 @@ TEST_F(TableTest, EventsAndDetachGuards)
     s.post();
     s.deleteRecord();
     EXPECT_EQ(deleted, 1);
+}
+
+TEST_F(TableTest, ConnectionsDetachWhenDestroyedOrToldAndMayOutliveTheTable)
+{
+    QStringList log;
+    Connection tardiva;
+    {
+        Table s(dir, "SOGGETTI");
+        s.open();
+        addSoggetto(s, "A", "B");
+        addSoggetto(s, "C", "D");
+        Connection prima = s.on(TableEvent::AfterScroll, [&](Table&) { log << "prima"; });
+        Connection seconda;
+        {
+            const Connection breve = s.on(TableEvent::AfterScroll, [&](Table&) { log << "breve"; });
+            // a handler that detaches a later one: the later one does not run
+            seconda = s.on(TableEvent::AfterScroll, [&](Table&) {
+                log << "seconda";
+                prima.disconnect();
+            });
+            s.first();
+            EXPECT_EQ(log, (QStringList{"prima", "breve", "seconda"})) << "in the order they were attached";
+        }
+        log.clear();
+        s.next();
+        EXPECT_EQ(log, QStringList{"seconda"}) << "destroyed and disconnected handlers are gone";
+        EXPECT_FALSE(prima.connected());
+        EXPECT_TRUE(seconda.connected());
+        seconda.disconnect();
+        EXPECT_FALSE(s.hasHandler(TableEvent::AfterScroll));
+
+        // one change handler per field: a new one replaces it, and the replaced
+        // connection's end does not take the new one away
+        int vecchio = 0, nuovo = 0;
+        Connection cv = s.onChange("NOME", [&](Field) { ++vecchio; });
+        const Connection cn = s.onChange("NOME", [&](Field) { ++nuovo; });
+        EXPECT_FALSE(cv.connected());
+        cv.disconnect();
+        s.edit();
+        s["NOME"] = "X";
+        s.cancel();
+        EXPECT_EQ(vecchio, 0);
+        EXPECT_EQ(nuovo, 1);
+        EXPECT_TRUE(s.hasOnChange("NOME"));
+        EXPECT_THROW(s.onChange("MANCANTE", [](Field) {}), vx::ErroreDatabase);
+        tardiva = s.on(TableEvent::AfterPost, [](Table&) {});
+        EXPECT_TRUE(tardiva.connected());
+    }
+    EXPECT_FALSE(tardiva.connected()) << "the table has gone";
+    tardiva.disconnect(); // harmless
 }
 
 TEST_F(TableTest, BookmarksAndFilters)
@@ -204,14 +254,11 @@ TEST_F(TableTest, BookmarksAndFilters)
     EXPECT_EQ(s.recordCount(), 1);
     s.setFilter(Filter::startsWith("COGNOME-RAGSOC", "%"));
     EXPECT_EQ(s.recordCount(), 0) << "wildcards in input are plain characters";
-    s.setFiltered(false);
-    s.setFilter(Filter());
-    s.setRecordFilter([](Table& t) { return t["NOME"].asString().contains('A'); });
-    s.setFiltered(true);
-    EXPECT_EQ(s.recordCount(), 3);
-    s.setRecordFilter([](Table& t) { return t["NOME"].asString() == "LUCA"; });
+    s.setFilter(Filter::eq("NOME", "luca", true));
     EXPECT_EQ(s.recordCount(), 1);
     EXPECT_EQ(s["COGNOME-RAGSOC"].asString(), "BIANCO");
+    s.setFiltered(false);
+    EXPECT_EQ(s.recordCount(), 3);
 }
 
 TEST_F(TableTest, FailedMultiTableWriteLeavesEverythingAsItWas)
@@ -415,7 +462,7 @@ TEST(TableRecordAt, ReadsAnyRowWithoutMovingOrScrolling)
     g.first();
     g.next();
     int scroll = 0;
-    g.afterScroll = [&](Table&) { ++scroll; };
+    const Connection c = g.on(TableEvent::AfterScroll, [&](Table&) { ++scroll; });
     EXPECT_EQ(g.recordAt(650)[1].toString(), "G650");
     EXPECT_EQ(g.recordAt(0)[1].toString(), "G0");
     EXPECT_TRUE(g.recordAt(700)[1].isNull());
@@ -452,9 +499,11 @@ TEST(TableFieldAssign, NumbersLiteralsAndFieldsAssignValues)
     EXPECT_EQ(t["N"].asInteger(), 0);
     EXPECT_FALSE(t["V"].isNull());
     t.edit();
-    t["S"] = t["N"];
+    t["S"] = t["N"].value();
     t.post();
     EXPECT_EQ(t["S"].asString(), "0");
+    // a handle copies, an assignment of one field to another does not compile
+    static_assert(std::is_copy_constructible_v<Field> && !std::is_copy_assignable_v<Field>);
     Database::closeAll();
 }
 

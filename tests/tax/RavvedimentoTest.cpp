@@ -404,12 +404,12 @@ TEST_F(RavvedimentoTabelleTest, RecomputationTakesTheDueDatesOfTheMunicipalityRo
     RigaRavvope(7, "ROMA", {{"ACCONTO_DDIVER", G(15, 7, 2021)}, {"ACCONTO_DDISCA", G(30, 6, 2021)}, {"AP1_RAVVOPE", true}});
     ASSERT_TRUE(ravvope.locate("COMUNE", "MILANO"));
     int richiami = 0;
-    ravvope.setOnChange("ACCONTO_DDIVER", [&](db::Field) { ++richiami; });
+    const auto cambio = ravvope.onChange("ACCONTO_DDIVER", [&](db::Field) { ++richiami; });
 
     RicalcolaRavvedimento(ravvope, riepilogo, 7);
 
     EXPECT_EQ(riepilogo["AP1_SANZINT_CALCOLO"].asString(), QString::fromUtf8(" € 1.000,00 x 1,50% + € 1.000,00 x 0,000% ="));
-    EXPECT_TRUE(ravvope.onChange("ACCONTO_DDIVER")) << "handler attached again";
+    EXPECT_TRUE(ravvope.hasOnChange("ACCONTO_DDIVER")) << "handler attached again";
     EXPECT_EQ(richiami, 0);
 
     // with no stored due date the default one counts
@@ -436,14 +436,14 @@ TEST_F(RavvedimentoTabelleTest, DueDatesEmptyOrNotPositiveMeanTheDefaults)
 TEST_F(RavvedimentoTabelleTest, MissingRowIsAddedAndPostedOnce)
 {
     int richiami = 0;
-    ravvope.setOnChange("ACCONTO_ALIQUOTAINT_2014", [&](db::Field) { ++richiami; });
+    const auto cambio = ravvope.onChange("ACCONTO_ALIQUOTAINT_2014", [&](db::Field) { ++richiami; });
     EXPECT_TRUE(AssicuraRigaRavvedimento(ravvope, 7, "ROMA"));
     EXPECT_EQ(ravvope.state(), db::TableState::Browse);
     EXPECT_EQ(ravvope["IDSOGGETTO"].asInteger(), 7);
     EXPECT_TRUE(ravvope["STAMPACONSALDO"].asBoolean());
     EXPECT_DOUBLE_EQ(ravvope["ACCONTO_ALIQUOTAINT_2014"].asFloat(), 0);
     EXPECT_EQ(richiami, 0);
-    EXPECT_TRUE(ravvope.onChange("ACCONTO_ALIQUOTAINT_2014"));
+    EXPECT_TRUE(ravvope.hasOnChange("ACCONTO_ALIQUOTAINT_2014"));
 
     RigaRavvope(7, "MILANO", {});
     EXPECT_FALSE(AssicuraRigaRavvedimento(ravvope, 7, "ROMA"));

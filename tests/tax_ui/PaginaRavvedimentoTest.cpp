@@ -275,14 +275,14 @@ TEST_F(PaginaRavvedimentoTest, InvalidInputIsRefusedAndTheStoredValueShown)
 
 TEST_F(PaginaRavvedimentoTest, HandlersLeaveTheTablesWithThePage)
 {
-    ASSERT_TRUE(ravvope.onChange("AP1_IMPVER"));
-    ASSERT_TRUE(ravvope.onChange("ACCONTO_ALIQUOTAINT_2014"));
-    EXPECT_FALSE(ravvope.onChange("STAMPACONSALDO"));
-    EXPECT_FALSE(ravvope.onChange("ACCONTO_DDISCA"));
+    ASSERT_TRUE(ravvope.hasOnChange("AP1_IMPVER"));
+    ASSERT_TRUE(ravvope.hasOnChange("ACCONTO_ALIQUOTAINT_2014"));
+    EXPECT_FALSE(ravvope.hasOnChange("STAMPACONSALDO"));
+    EXPECT_FALSE(ravvope.hasOnChange("ACCONTO_DDISCA"));
     pagina.reset();
-    EXPECT_FALSE(ravvope.onChange("AP1_IMPVER"));
-    EXPECT_FALSE(riepilogo.afterScroll);
-    EXPECT_FALSE(ravvope.afterScroll);
+    EXPECT_FALSE(ravvope.hasOnChange("AP1_IMPVER"));
+    EXPECT_FALSE(riepilogo.hasHandler(db::TableEvent::AfterScroll));
+    EXPECT_FALSE(ravvope.hasHandler(db::TableEvent::AfterScroll));
 }
 
 } // namespace

@@ -131,19 +131,14 @@ void ModelloTabella::ricarica()
     if (t.active()) {
         InLettura().insert(&t);
         try {
-            db::EventDetach scorrimento(t.afterScroll);
+            db::EventDetach scorrimento(t, db::TableEvent::AfterScroll);
             const int posizione = t.recNo();
             const qint64 segno = t.bookmark();
             const bool eof = t.eof();
             const bool bof = t.bof();
-            t.disableControls();
-            try {
-                for (t.first(); !t.eof(); t.next())
-                    righe.push_back(leggiRiga());
-            } catch (...) {
-                t.enableControls();
-                throw;
-            }
+            db::ControlsDisabled sospesi(t);
+            for (t.first(); !t.eof(); t.next())
+                righe.push_back(leggiRiga());
             if (segno && t.bookmarkValid(segno))
                 t.gotoBookmark(segno);
             else if (posizione > 0)
@@ -153,7 +148,6 @@ void ModelloTabella::ricarica()
                 t.next();
             if (bof && t.recNo() <= 1)
                 t.prior();
-            t.enableControls();
         } catch (...) {
             InLettura().remove(&t);
             throw;

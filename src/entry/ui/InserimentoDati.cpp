@@ -126,12 +126,11 @@ InserimentoDati::InserimentoDati(TMainForm& finestra) : QObject(&finestra), m_f(
             TUtilizzoForm::DettaglioComuni();
     };
     Table& im = immobili();
-    im.afterScroll = [prima = std::move(im.afterScroll), p = m_pannello](Table& t) {
-        if (prima)
-            prima(t);
+    // after the window's own handler
+    m_scrollImmobili = im.on(db::TableEvent::AfterScroll, [p = m_pannello](Table&) {
         if (p)
             p->DBISAMTableIMMOBILIAfterScroll();
-    };
+    });
 
     Collega(m_gruppo, &QComboBox::currentIndexChanged, this, &InserimentoDati::cxComboBoxGRUPPOPropertiesEditValueChanged);
 }
@@ -187,8 +186,7 @@ Segnalibri InserimentoDati::selezione(Griglia* g) const
 void InserimentoDati::scorrimentoImmobili()
 {
     Table& im = immobili();
-    if (im.afterScroll)
-        im.afterScroll(im);
+    im.fire(db::TableEvent::AfterScroll);
 }
 
 // ---- Record actions ----

@@ -94,6 +94,7 @@ private:
     QPointer<QComboBox> m_gruppo;
     QPointer<PannelloImmobile> m_pannello;
     QPointer<DettaglioSoggetto> m_soggetto;
+    db::Connection m_scrollImmobili;
 };
 
 // Installs the data-entry work on the window (owned by it).

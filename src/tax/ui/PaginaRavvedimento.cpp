@@ -242,18 +242,9 @@ void TPaginaRavvedimentoOperoso::impostaNavigatoreSoggetti(QWidget* navigatore)
 
 void TPaginaRavvedimentoOperoso::collegaTabelle()
 {
-    m_precRiepilogoScroll = m_riepilogo.afterScroll;
-    m_riepilogo.afterScroll = [this, prec = m_precRiepilogoScroll](db::Table& t) {
-        if (prec)
-            prec(t);
-        DBISAMTableRIEPILOGOAfterScroll();
-    };
-    m_precRavvopeScroll = m_ravvope.afterScroll;
-    m_ravvope.afterScroll = [this, prec = m_precRavvopeScroll](db::Table& t) {
-        if (prec)
-            prec(t);
-        DBISAMTableRAVVOPEAfterScroll();
-    };
+    // after the handlers attached before the page's
+    m_scrollRiepilogo = m_riepilogo.on(db::TableEvent::AfterScroll, [this](db::Table&) { DBISAMTableRIEPILOGOAfterScroll(); });
+    m_scrollRavvope = m_ravvope.on(db::TableEvent::AfterScroll, [this](db::Table&) { DBISAMTableRAVVOPEAfterScroll(); });
     collegaCampi();
     m_riepilogo.addObserver(this);
     m_ravvope.addObserver(this);
@@ -263,24 +254,16 @@ void TPaginaRavvedimentoOperoso::collegaTabelle()
 void TPaginaRavvedimentoOperoso::scollegaTabelle()
 {
     // a table already destroyed has left its observers: nothing to give back to it
-    if (observes(m_riepilogo)) {
+    m_scrollRiepilogo.disconnect();
+    m_scrollRavvope.disconnect();
+    m_campi.clear();
+    if (observes(m_riepilogo))
         m_riepilogo.removeObserver(this);
-        m_riepilogo.afterScroll = m_precRiepilogoScroll;
-    }
     if (observes(m_opzioni))
         m_opzioni.removeObserver(this);
     if (!observes(m_ravvope))
         return;
     m_ravvope.removeObserver(this);
-    m_ravvope.afterScroll = m_precRavvopeScroll;
-    if (!m_campiCollegati)
-        return;
-    for (const QString& campo : CampiRicalcoloRavvedimento()) {
-        try {
-            m_ravvope.setOnChange(campo, nullptr);
-        } catch (...) {
-        }
-    }
 }
 
 void TPaginaRavvedimentoOperoso::collegaCampi()
@@ -289,7 +272,7 @@ void TPaginaRavvedimentoOperoso::collegaCampi()
     if (m_campiCollegati || !m_ravvope.active())
         return;
     for (const QString& campo : CampiRicalcoloRavvedimento())
-        m_ravvope.setOnChange(campo, [this](db::Field f) { DBISAMTableRAVVOPEFieldChange(f); });
+        m_campi.push_back(m_ravvope.onChange(campo, [this](db::Field f) { DBISAMTableRAVVOPEFieldChange(f); }));
     m_campiCollegati = true;
 }
 

@@ -106,7 +106,8 @@ private:
     db::Table& m_ravvope;
     db::Table& m_opzioni;
     FornitoreSoggetto m_idSoggetto;
-    db::Table::Event m_precRiepilogoScroll, m_precRavvopeScroll;
+    db::Connection m_scrollRiepilogo, m_scrollRavvope;
+    std::vector<db::Connection> m_campi;
     bool m_campiCollegati = false;
 
     QGroupBox* m_gruppoSoggetto = nullptr;
