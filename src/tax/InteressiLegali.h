@@ -16,9 +16,10 @@ struct PeriodoInteressiLegali {
     double aliquota; // percent a year
 };
 
-// Legal interest rates by period. Days before the first period earn no interest. A new
-// year's rate goes in as a new last row (closing the end of the one before it).
-inline constexpr std::array<PeriodoInteressiLegali, 12> TabellaInteressiLegali = {{
+// Legal interest rates by period, as published for each year. Days before the first
+// period earn no interest. A new year's rate goes in as a new last row (closing the end
+// of the one before it).
+inline constexpr std::array<PeriodoInteressiLegali, 17> TabellaInteressiLegali = {{
     {{2008, 1, 1}, {2010, 1, 1}, 3},
     {{2010, 1, 1}, {2011, 1, 1}, 1},
     {{2011, 1, 1}, {2012, 1, 1}, 1.5},
@@ -30,7 +31,12 @@ inline constexpr std::array<PeriodoInteressiLegali, 12> TabellaInteressiLegali =
     {{2018, 1, 1}, {2019, 1, 1}, 0.3},
     {{2019, 1, 1}, {2020, 1, 1}, 0.8},
     {{2020, 1, 1}, {2021, 1, 1}, 0.05},
-    {{2021, 1, 1}, {0, 0, 0}, 0.01},
+    {{2021, 1, 1}, {2022, 1, 1}, 0.01},
+    {{2022, 1, 1}, {2023, 1, 1}, 1.25},
+    {{2023, 1, 1}, {2024, 1, 1}, 5},
+    {{2024, 1, 1}, {2025, 1, 1}, 2.5},
+    {{2025, 1, 1}, {2026, 1, 1}, 2},
+    {{2026, 1, 1}, {0, 0, 0}, 1.6},
 }};
 
 } // namespace vx

@@ -94,7 +94,12 @@ INSTANTIATE_TEST_SUITE_P(
         CasoInteressi{"three years", G(16, 6, 2019), G(16, 6, 2021), Int(0.8, 198) + Int(0.05, 366) + Int(0.01, 167)},
         CasoInteressi{"days before 2008 earn nothing", G(16, 12, 2007), G(10, 1, 2008), Int(3, 10)},
         CasoInteressi{"last day of a period", G(30, 12, 2009), G(1, 1, 2010), Int(3, 1) + Int(1, 1)},
-        CasoInteressi{"period of two years", G(31, 12, 2011), G(31, 12, 2013), Int(2.5, 731)}));
+        CasoInteressi{"period of two years", G(31, 12, 2011), G(31, 12, 2013), Int(2.5, 731)},
+        // the rates published after 2021, 2024 a leap year
+        CasoInteressi{"2021 balance paid in 2022", G(16, 12, 2021), G(15, 2, 2022), Int(0.01, 15) + Int(1.25, 46)},
+        CasoInteressi{"every year from 2022 to 2026", G(31, 12, 2021), G(31, 12, 2026),
+                      Int(1.25, 365) + Int(5, 365) + Int(2.5, 366) + Int(2, 365) + Int(1.6, 365)},
+        CasoInteressi{"the last rate has no end", G(31, 12, 2025), G(31, 12, 2028), Int(1.6, 1096)}));
 
 TEST(InteressiLegali, TableIsContiguousAndOpenOnlyAtTheEnd)
 {
@@ -247,6 +252,19 @@ TEST(CalcolaRavvedimento, CorrectionBefore2016AndInterestAcrossYears)
     e = CalcolaRavvedimento(d);
     EXPECT_DOUBLE_EQ(Esito(e, 2, AP).sanzione, 0.03);
     EXPECT_EQ(Esito(e, 2, AP).calcolo, QString::fromUtf8(" € 1.000,00 x 3,00% + € 1.000,00 x 0,021% ="));
+}
+
+TEST(CalcolaRavvedimento, BalancePaidInTheNextYearTakesThatYearsLegalRate)
+{
+    auto d = Dati(G(15, 2, 2022)); // 61 days after the saldo: 15 of 2021, 46 of 2022
+    Voce(d, 2, AP, 288.96);
+    const auto e = CalcolaRavvedimento(d);
+    const auto& v = Esito(e, 2, AP);
+    ASSERT_TRUE(v.calcolata);
+    EXPECT_DOUBLE_EQ(v.sanzione, 0.0167);
+    EXPECT_NEAR(v.interesse, Int(0.01, 15) + Int(1.25, 46), 1e-15);
+    EXPECT_NEAR(v.sanzioniInteressi, 288.96 * 0.0167 + 288.96 * (Int(0.01, 15) + Int(1.25, 46)), 1e-12);
+    EXPECT_EQ(v.calcolo, QString::fromUtf8(" € 288,96 x 1,67% + € 288,96 x 0,158% ="));
 }
 
 TEST(CalcolaRavvedimento, StemsInProcessingOrder)
