@@ -26,6 +26,7 @@ function(vx_tests name)
   add_executable(test_${name} ${_src})
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(test_${name} PRIVATE vx_testsupport ${VX_DEPS} GTest::gtest GTest::gmock)
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VX_SOURCE_DIR=${PROJECT_SOURCE_DIR};VX_MODELS_DIR=${PROJECT_SOURCE_DIR}/../shared/models")
+  # one variable only: a list here would be split into properties of its own (the test
+  # programs set the source folder themselves)
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
