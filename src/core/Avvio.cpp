@@ -15,7 +15,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+
+#include <unistd.h>
 
 namespace vx {
 
@@ -52,6 +55,20 @@ void CreaCartellaTemporanea()
     QFile::setPermissions(TempPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+struct AccessoDiSistema : InterfacciaAccessoCartelle {
+    bool accessibile(const QString& cartella) override
+    {
+        return ::access(QFile::encodeName(cartella).constData(), R_OK | X_OK) == 0;
+    }
+};
+
+InterfacciaAccessoCartelle*& AccessoCorrente()
+{
+    static AccessoDiSistema sistema;
+    static InterfacciaAccessoCartelle* corrente = &sistema;
+    return corrente;
+}
+
 void RegistraCartelle()
 {
     if (!TempPath.isEmpty())
@@ -63,6 +80,12 @@ void RegistraCartelle()
 }
 
 } // namespace
+
+void ImpostaAccessoCartelle(InterfacciaAccessoCartelle* accesso)
+{
+    static AccessoDiSistema sistema;
+    AccessoCorrente() = accesso ? accesso : &sistema;
+}
 
 EstensioniAvvio& Estensioni()
 {
@@ -114,8 +137,23 @@ void Avvio::FormCreate(const Impostazioni& impostazioni)
 
     m_finestra.Passo(QStringLiteral("Cartelle"));
     if (!LeggiCartelle(m_impostazioni)) {
+        const QString file = m_impostazioni.origine().isEmpty() ? Impostazioni::PercorsoPredefinito() : m_impostazioni.origine();
+        Ferma(QFile::exists(file) ? QStringLiteral("Chiavi di registro mancanti!\r\nIl file delle impostazioni %1 non contiene la "
+                                                   "sezione [%2].")
+                                        .arg(file, QString::fromLatin1(Impostazioni::ChiaveProdotto))
+                                  : QStringLiteral("Chiavi di registro mancanti!\r\nFile delle impostazioni non trovato: %1").arg(file));
+        return;
+    }
+    if (const QString difetto = DifettoCartelle(); !difetto.isEmpty()) {
+        Ferma(difetto);
+        return;
+    }
+    if (!m_impostazioni.origine().isEmpty() && Impostazioni::LeggibileDaAltri(m_impostazioni.origine())) {
         m_finestra.NascondiSplash();
-        MostraErrore(QStringLiteral("Chiavi di registro mancanti!"));
+        MessaggioConPulsanti(QStringLiteral("Il file delle impostazioni %1 è leggibile da altri utenti: contiene la password "
+                                            "della banca dati. Renderlo leggibile solo dal proprietario (chmod 600 %1).")
+                                 .arg(m_impostazioni.origine()),
+                             TipoMessaggio::Attenzione, Pulsante::Ok, {}, {}, QString());
     }
 
     m_finestra.Passo(QStringLiteral("CartellaTemporanea"));
@@ -132,11 +170,44 @@ void Avvio::FormCreate(const Impostazioni& impostazioni)
     LeggiImpostazioniGenerali();
 }
 
+void Avvio::Ferma(const QString& testo)
+{
+    m_fermato = true;
+    m_finestra.NascondiSplash();
+    MostraErrore(testo);
+    m_finestra.Termina();
+}
+
+// Why the data folders cannot be worked on (their real cause, naming the folder or file);
+// empty when they can.
+QString Avvio::DifettoCartelle() const
+{
+    const QString file = m_impostazioni.origine();
+    const auto daControllare = [&](const QString& cartella, const char* nome) -> QString {
+        if (cartella.isEmpty())
+            return QStringLiteral("Cartella %1 non indicata nel file delle impostazioni %2").arg(QLatin1String(nome), file);
+        if (!QFileInfo(cartella).isDir())
+            return QStringLiteral("La cartella %1 (%2) non esiste o non è disponibile").arg(cartella, QLatin1String(nome));
+        if (!AccessoCorrente()->accessibile(cartella))
+            return QStringLiteral("La cartella %1 (%2) non è accessibile: permesso negato").arg(cartella, QLatin1String(nome));
+        return {};
+    };
+    for (const auto& [cartella, nome] : {std::pair{SystemPath, "SystemPath"}, std::pair{DataPath, "DataPath"}})
+        if (QString d = daControllare(cartella, nome); !d.isEmpty())
+            return d;
+    const QString archivio = UnisciPercorso(DataPath, QString::fromLatin1(db::Database::NomeFile));
+    if (!QFileInfo(archivio).isFile())
+        return QStringLiteral("Archivio dei soggetti non trovato: %1").arg(archivio);
+    return {};
+}
+
 void Avvio::FormShow()
 {
     if (m_mostrato)
         return;
     m_mostrato = true;
+    if (m_fermato)
+        return;
 
     if (BinPath.isEmpty()) {
         m_finestra.Passo(QStringLiteral("Termina"));

@@ -45,6 +45,16 @@ public:
     virtual void DBISAMTableRAVVOPEFieldChange(db::Field campo) {}
 };
 
+// Whether the user may list and enter a folder. The start-up asks before it opens the
+// folders' databases; tests replace it (root enters every folder).
+class InterfacciaAccessoCartelle {
+public:
+    virtual ~InterfacciaAccessoCartelle() = default;
+    virtual bool accessibile(const QString& cartella) = 0;
+};
+// Sets the check in use (not owned); nullptr goes back to the system's.
+void ImpostaAccessoCartelle(InterfacciaAccessoCartelle* accesso);
+
 // Steps that other subsystems add to the start-up (set by the program's composition).
 struct EstensioniAvvio {
     // Creates the in-memory summary tables and opens the main window's objects on them.
@@ -69,7 +79,9 @@ public:
     Avvio& operator=(const Avvio&) = delete;
 
     // Folders, the scratch folder, the deletable folders, the developer mode, the three
-    // settings flags of IMPOSTAZIONI, the style.
+    // settings flags of IMPOSTAZIONI, the style. Without the settings, or with a data
+    // folder that is missing or cannot be entered, it shows one box naming the file or
+    // folder, asks the application to end and does nothing else (nor does FormShow).
     void FormCreate(const Impostazioni& impostazioni);
     // Runs once: database password, upgrades, update checks, shared tables, summary
     // tables, group lists, letters menu, documents register, version text.
@@ -88,8 +100,12 @@ public:
     const Impostazioni& impostazioni() const { return m_impostazioni; }
     const QString& FileGuida() const { return m_fileGuida; }
     bool mostrato() const { return m_mostrato; }
+    // The start-up stopped at an error that leaves nothing to work on.
+    bool fermato() const { return m_fermato; }
 
 private:
+    void Ferma(const QString& testo);
+    QString DifettoCartelle() const;
     void ControlliAggiornamento();
     void ApriTabelleCondivise();
     void Apri(db::Table& tabella, const QString& cartella, const QString& nome);
@@ -102,6 +118,7 @@ private:
     bool m_mostrato = false;
     bool m_distrutto = false;
     std::vector<db::Connection> m_connessioni; // the window's handlers on the tables
+    bool m_fermato = false;
 };
 
 // Reads the three settings flags from IMPOSTAZIONI of SystemPath: a missing field keeps

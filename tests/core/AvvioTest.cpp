@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace vx;
@@ -286,17 +287,113 @@ TEST_F(AvvioTest, ShowRunsOnce)
     EXPECT_TRUE(traccia.eventi.isEmpty());
 }
 
-TEST_F(AvvioTest, MissingProductKeyShowsTheErrorAndTheShowTerminates)
+struct AccessoNegato : InterfacciaAccessoCartelle {
+    QString negata;
+    bool accessibile(const QString& cartella) override { return QDir(cartella) != QDir(negata); }
+};
+
+// Without settings or data folders to work on, the start-up shows one box naming the file
+// or folder and the real cause, asks to end, and neither step does anything more.
+TEST_F(AvvioTest, StartWithoutItsFilesShowsOneBoxNamingTheCauseAndStops)
 {
-    AzzeraGlobali();
-    EXPECT_THROW(avvio.FormCreate(impostazioni(false)), Errore); // the empty scratch folder cannot be created
-    EXPECT_TRUE(traccia.eventi.contains("Box Chiavi di registro mancanti!"));
-    EXPECT_EQ(box.segnaliAcustici(), 1);
-    EXPECT_FALSE(traccia.eventi.contains("ApplicaStile"));
-    traccia.eventi.clear();
-    avvio.FormShow();
-    EXPECT_EQ(traccia.eventi, (QStringList{"Termina", "Termina!"}));
-    EXPECT_FALSE(dati.DBISAMTableSOGGETTI.active());
+    test::TempDir conf;
+    const QString senzaChiave = conf.file("senza-chiave.ini");
+    {
+        QFile f(senzaChiave);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Installazione]\nPasswordDatabase=x\n");
+    }
+    QFile::setPermissions(senzaChiave, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    AccessoNegato accesso;
+    struct Caso {
+        const char* nome;
+        std::function<Impostazioni()> prepara;
+        QStringList citati;
+    };
+    const Caso casi[] = {
+        {"file delle impostazioni mancante",
+         [&] {
+             qputenv(Impostazioni::VariabileAmbiente, conf.file("manca.ini").toUtf8());
+             return Impostazioni();
+         },
+         {"Chiavi di registro mancanti!", "File delle impostazioni non trovato: " + conf.file("manca.ini")}},
+        {"file senza la chiave del prodotto", [&] { return Impostazioni::Carica(senzaChiave); },
+         {"Chiavi di registro mancanti!", senzaChiave}},
+        {"cartella dei dati mancante",
+         [&] {
+             QDir(inst.dati).removeRecursively();
+             return impostazioni();
+         },
+         {inst.dati, "non esiste"}},
+        {"cartella dei dati non accessibile",
+         [&] {
+             accesso.negata = inst.dati;
+             return impostazioni();
+         },
+         {inst.dati, "permesso negato"}},
+        {"archivio mancante",
+         [&] {
+             QFile::remove(inst.dati + "/TABELLE.VXDB");
+             return impostazioni();
+         },
+         {"Archivio dei soggetti non trovato: " + inst.dati + "/TABELLE.VXDB"}},
+    };
+    ImpostaAccessoCartelle(&accesso);
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        db::Database::closeAll();
+        QDir().mkpath(inst.dati);
+        data::CreaTabelleMancanti(inst.dati, data::SchemiArchivio());
+        accesso.negata.clear();
+        AzzeraGlobali();
+        traccia.eventi.clear();
+        const Impostazioni imp = c.prepara();
+        DatiMainForm d;
+        FinestraRegistrata f(traccia);
+        Avvio a(f, d);
+        EXPECT_NO_THROW(a.FormCreate(imp));
+        qunsetenv(Impostazioni::VariabileAmbiente);
+        EXPECT_NO_THROW(a.FormShow());
+        const QStringList boxes = traccia.eventi.filter(QRegularExpression("^Box "));
+        ASSERT_EQ(boxes.size(), 1) << traccia.eventi.join(" | ").toStdString();
+        for (const QString& citato : c.citati)
+            EXPECT_TRUE(boxes[0].contains(citato)) << boxes[0].toStdString();
+        EXPECT_EQ(f.terminazioni, 1);
+        EXPECT_TRUE(a.fermato());
+        EXPECT_FALSE(traccia.eventi.contains("ApplicaStile"));
+        EXPECT_FALSE(d.DBISAMTableSOGGETTI.active());
+    }
+    ImpostaAccessoCartelle(nullptr);
+}
+
+TEST_F(AvvioTest, SettingsFileReadableByOthersIsReported)
+{
+    test::TempDir conf;
+    const QString file = conf.file("cvnIMU2021.ini");
+    Impostazioni::ScriviPrivato(file, Impostazioni::Componi({{Impostazioni::ChiaveProdotto,
+                                                              {{"BinPath", inst.bin}, {"TempPath", inst.temp},
+                                                               {"TestiPath", inst.testi}, {"DataPath", inst.dati},
+                                                               {"SystemPath", inst.sistema}}}}));
+    for (const bool leggibile : {false, true}) {
+        SCOPED_TRACE(leggibile);
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                        | (leggibile ? QFileDevice::ReadGroup | QFileDevice::ReadOther : QFileDevice::Permissions()));
+        traccia.eventi.clear();
+        DatiMainForm d;
+        FinestraRegistrata f(traccia);
+        Avvio a(f, d);
+        a.FormCreate(Impostazioni::Carica(file));
+        const QStringList boxes = traccia.eventi.filter(QRegularExpression("^Box "));
+        if (leggibile) {
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_TRUE(boxes[0].startsWith("Box Il file delle impostazioni " + file + " è leggibile da altri utenti"))
+                << boxes[0].toStdString();
+        } else {
+            EXPECT_TRUE(boxes.isEmpty());
+        }
+        EXPECT_TRUE(traccia.eventi.contains("ApplicaStile")) << "the start-up goes on";
+        EXPECT_FALSE(a.fermato());
+    }
 }
 
 TEST_F(AvvioTest, MissingScratchFolderIsCreatedPrivate)
