@@ -17,7 +17,9 @@
 #include "tax/Riepilogo.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QTest>
 #include <gmock/gmock.h>
 
 using namespace vx;
@@ -269,6 +271,127 @@ TEST_F(InserimentoDatiTest, TaxpayerDetailEditsTheCurrentTaxpayerAndFollowsTheNa
     QApplication::processEvents();
     EXPECT_EQ(valore("SOGGETTI", rossi, "NATURA").toString(), "PERSONA GIURIDICA");
     EXPECT_EQ(finestra->cxTabSheetIMMOBILI()->casellaSoggetto()->text(), "ROSSINI MARIO");
+}
+
+} // namespace
+
+namespace {
+
+// The main window with ROMA and two of its uses in the reference tables, worked with the
+// keyboard and the mouse.
+class PannelloTastieraTest : public InserimentoDatiTest {
+protected:
+    void SetUp() override
+    {
+        db::Table c;
+        ApriTabella(c, ins.sistema, "", "COMUNI");
+        c.append();
+        c["COMUNE"] = "ROMA";
+        c.post();
+        const qint64 roma = c.lastAutoInc();
+        c.close();
+        db::Table aliquote;
+        ApriTabella(aliquote, ins.sistema, "", "ALIQUOTE");
+        for (const char* u : {"ABITAZIONE PRINCIPALE", "ALTRI FABBRICATI"}) {
+            aliquote.append();
+            aliquote["IDCOMUNE"] = roma;
+            aliquote["DESCRIZIONE"] = u;
+            aliquote.post();
+        }
+        aliquote.close();
+        InserimentoDatiTest::SetUp();
+        finestra->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(finestra.get()));
+    }
+    PannelloImmobile* proprieta(qint64 immobile)
+    {
+        s().locate("IDUNICO", rossi);
+        finestra->dxNavBar1LinkClick(Pagina::Immobili);
+        im().locate("IDUNICO", immobile);
+        QApplication::processEvents();
+        PannelloImmobile* p = dati->pannelloImmobile();
+        p->esenzione = [](const QString&) { return 0; };
+        return p;
+    }
+    // Types the text over the editor's and leaves it with Tab.
+    static void scrivi(QLineEdit* e, const QString& testo)
+    {
+        e->setFocus(Qt::TabFocusReason);
+        e->selectAll();
+        QTest::keyClicks(e, testo);
+        QTest::keyClick(e, Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(PannelloTastieraTest, InvalidValueMessageQuotesWhatWasTyped)
+{
+    im().locate("IDUNICO", p1);
+    im().edit();
+    im()["RENDITA"] = 100.0;
+    im().post();
+    s().locate("IDUNICO", rossi);
+    s().edit();
+    s()["DDINAS"] = QDate(1965, 3, 15);
+    s().post();
+
+    struct Caso {
+        Pagina pagina;
+        const char* editore;
+        const char* scritto;
+        const char* rimasto;
+    };
+    for (const Caso& c : {Caso{Pagina::Immobili, "cxDBTextEditRENDITA", "abc", "100,00"},
+                          Caso{Pagina::Soggetti, "cxDBTextEditDDINAS", "31/02/2021", "15/03/1965"}}) {
+        finestra->dxNavBar1LinkClick(c.pagina);
+        im().locate("IDUNICO", p1);
+        QApplication::processEvents();
+        auto* e = finestra->pagina(c.pagina)->findChild<DBEdit*>(QString::fromLatin1(c.editore));
+        ASSERT_TRUE(e) << c.editore;
+        box.azzera();
+        scrivi(e, QString::fromLatin1(c.scritto));
+        ASSERT_FALSE(box.messaggi().isEmpty()) << c.editore;
+        EXPECT_EQ(box.ultimo().testo, QStringLiteral("'%1' non è un valore valido.").arg(QString::fromLatin1(c.scritto)));
+        EXPECT_EQ(e->text(), QString::fromLatin1(c.rimasto)) << "the stored value stays";
+    }
+    EXPECT_DOUBLE_EQ(valore("IMMOBILI", p1, "RENDITA").toDouble(), 100);
+}
+
+TEST_F(PannelloTastieraTest, SimplifiedUseChosenFromTheListIsWritten)
+{
+    PannelloImmobile* p = proprieta(p2);
+    DBCombo* usi = p->cxDBComboBoxSIMPLETIPO;
+    ASSERT_TRUE(usi->isVisible());
+
+    // keyboard: Alt+Down, Down, Enter
+    usi->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QTest::keyClick(usi, Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView* lista = usi->view();
+    ASSERT_TRUE(lista->isVisible()) << "the list is open";
+    QTest::keyClick(lista, Qt::Key_Down);
+    const QString scelto = lista->currentIndex().data().toString();
+    ASSERT_FALSE(scelto.isEmpty());
+    QTest::keyClick(lista, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(lista->isVisible());
+    EXPECT_EQ(usi->currentText(), scelto);
+    EXPECT_EQ(valore("IMMOBILI", p2, "SIMPLETIPO").toString(), scelto);
+
+    // mouse: open the list and click the other item
+    static_cast<QComboBox*>(usi)->showPopup();
+    ASSERT_TRUE(lista->isVisible());
+    const QString altro = scelto == "ALTRI FABBRICATI" ? "ABITAZIONE PRINCIPALE" : "ALTRI FABBRICATI";
+    const QModelIndex voce = lista->model()->index(usi->findText(altro), 0);
+    const QPoint punto = lista->visualRect(voce).center();
+    QTest::mouseMove(lista->viewport(), punto);
+    QTest::qWait(QApplication::doubleClickInterval() + 100); // a release right after opening is ignored
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, punto);
+    QApplication::processEvents();
+    EXPECT_FALSE(lista->isVisible());
+    EXPECT_EQ(usi->currentText(), altro);
+    EXPECT_EQ(valore("IMMOBILI", p2, "SIMPLETIPO").toString(), altro);
+    EXPECT_TRUE(box.messaggi().isEmpty());
 }
 
 } // namespace

@@ -123,8 +123,9 @@ void DBEdit::aggiornaCampo()
         testo = Formati::senzaMigliaia(testo);
     QVariant v;
     if (!ModelloPeriodi::Leggi(tipo, testo, v)) {
+        const QString scritto = text(); // the stored value comes back: quote what was typed
         carica();
-        throw ErroreConversione(QStringLiteral("'%1' non è un valore valido").arg(text()));
+        throw ErroreConversione(QStringLiteral("'%1' non è un valore valido").arg(scritto));
     }
     scrivi(v);
 }
@@ -140,6 +141,11 @@ DBCombo::DBCombo(Table& tabella, const QString& campo, TipoEditore tipo, QWidget
 
 void DBCombo::impostaVoci(const QStringList& testi, const QVariantList& valori)
 {
+    bool uguali = count() == testi.size();
+    for (int i = 0; uguali && i < testi.size(); ++i)
+        uguali = itemText(i) == testi[i] && itemData(i) == (i < valori.size() ? valori[i] : QVariant(testi[i]));
+    if (uguali)
+        return; // the list stays as it is, with what is being chosen or typed in it
     Caricamento c(*this);
     const QString corrente = currentText();
     clear();
@@ -179,7 +185,8 @@ void DBCombo::aggiornaCampo()
 
 void DBCombo::focusInEvent(QFocusEvent* e)
 {
-    if (primaDiAprire)
+    // back from its own list: the item being chosen must not be taken away
+    if (primaDiAprire && e->reason() != Qt::PopupFocusReason)
         EseguiGestore(primaDiAprire);
     QComboBox::focusInEvent(e);
 }
