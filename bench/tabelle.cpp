@@ -1,4 +1,8 @@
-// Table layer against plain SQLite: walking every property of every taxpayer by range.
+// Table layer against plain SQLite: walking every property of every taxpayer by range,
+// reading k columns of each row, beside a prepared SELECT of the same k columns.
+// The walks hold the file's shared lock throughout, as a computation in its transaction does
+// (the raw walk through its open outer statement); the "PerRange" pair takes it again for
+// every range, as a walk outside any transaction does.
 #include "core/Tabelle.h"
 #include "data/Schemi.h"
 #include "platform/Database.h"
@@ -8,6 +12,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <optional>
 
 using namespace vx;
 
@@ -15,6 +20,10 @@ namespace {
 
 constexpr int kSoggetti = 10000;
 constexpr int kImmobiliPerSoggetto = 5;
+
+// The columns read, numbers and texts mixed; the first k of them are read.
+const char* const kColonne[] = {"VALORE",   "CATEGORIA", "RENDITA", "COMUNE", "QUOTA",
+                                "ALIQUOTA", "FOGLIO",    "IMPOSTA", "CLASSE", "DETRAZIONI"};
 
 QString Archivio()
 {
@@ -41,7 +50,14 @@ QString Archivio()
                 im["ORDINE"] = k + 1;
                 im["COMUNE"] = "ROMA";
                 im["CATEGORIA"] = "A/2";
+                im["CLASSE"] = "3";
+                im["FOGLIO"] = QString::number(100 + k);
+                im["RENDITA"] = 812.34 + k;
                 im["VALORE"] = 100000.0 + k;
+                im["QUOTA"] = 100.0;
+                im["ALIQUOTA"] = 1.06;
+                im["IMPOSTA"] = 1060.0 + k;
+                im["DETRAZIONI"] = 0.0;
                 im.post();
             }
         }
@@ -51,62 +67,112 @@ QString Archivio()
     return dir.path();
 }
 
-void BM_TableRange(benchmark::State& state)
+bool Testo(const db::FieldDef* f)
 {
+    return f->type == db::FieldType::String || f->type == db::FieldType::Memo;
+}
+
+void TableRange(benchmark::State& state, bool transazione)
+{
+    const int k = int(state.range(0));
     const QString dir = Archivio();
     db::Table s, im;
     ApriTabella(s, dir, QString(), "SOGGETTI");
     ApriTabella(im, dir, QString(), "IMMOBILI");
+    std::vector<db::Field> campi;
+    QVector<bool> testi;
+    for (int c = 0; c < k; ++c) {
+        campi.push_back(im[kColonne[c]]);
+        testi << Testo(im.definition().field(kColonne[c]));
+    }
     qint64 righe = 0;
     for (auto _ : state) {
         double somma = 0;
+        qint64 lunghezza = 0;
+        std::optional<db::Transaction> tx;
+        if (transazione)
+            tx.emplace(s.database());
         for (s.first(); !s.eof(); s.next()) {
             const qint64 id = s["IDUNICO"].asLargeInt();
             im.setRange({id}, {id});
             for (im.first(); !im.eof(); im.next()) {
-                somma += im["VALORE"].asFloat();
+                for (int c = 0; c < k; ++c) {
+                    if (testi[c])
+                        lunghezza += campi[c].asString().size();
+                    else
+                        somma += campi[c].asFloat();
+                }
                 ++righe;
             }
         }
+        if (tx)
+            tx->commit();
         benchmark::DoNotOptimize(somma);
+        benchmark::DoNotOptimize(lunghezza);
     }
     state.counters["ns_per_row"] = benchmark::Counter(double(righe), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// Plain statements; with `tutte` every column of each row is read into a QVariant.
-void PlainSelect(benchmark::State& state, bool tutte)
+void BM_TableRange(benchmark::State& state) { TableRange(state, true); }
+void BM_TableRangePerRange(benchmark::State& state) { TableRange(state, false); }
+
+// The raw baseline: prepared statements selecting the k columns, values read as typed.
+void RawSelect(benchmark::State& state, bool perIntervallo)
 {
+    const int k = int(state.range(0));
     const QString dir = Archivio();
+    const db::TableDef def = data::SchemaIMMOBILI();
     sqlite3* h = nullptr;
     sqlite3_open_v2(QDir(dir).filePath(db::Database::NomeFile).toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    QStringList cols;
+    QVector<bool> testi;
+    for (int c = 0; c < k; ++c) {
+        cols << db::quoteId(kColonne[c]);
+        testi << Testo(def.field(kColonne[c]));
+    }
+    db::Statement sog(h, "SELECT IDUNICO FROM SOGGETTI ORDER BY IDUNICO");
+    db::Statement imm(h, QStringLiteral("SELECT %1 FROM IMMOBILI WHERE IDSOGGETTO = ? ORDER BY IDSOGGETTO, ORDINE, rowid").arg(cols.join(", ")));
     qint64 righe = 0;
     for (auto _ : state) {
         double somma = 0;
-        db::Statement sog(h, "SELECT IDUNICO FROM SOGGETTI ORDER BY IDUNICO");
-        db::Statement imm(h, "SELECT * FROM IMMOBILI WHERE IDSOGGETTO = ? ORDER BY ORDINE");
-        while (sog.step()) {
+        qint64 lunghezza = 0;
+        std::vector<qint64> ids;
+        sog.reset();
+        if (perIntervallo) { // the outer statement done before the ranges: no lock held
+            while (sog.step())
+                ids.push_back(sog.columnInt(0));
+            sog.reset();
+        }
+        size_t prossimo = 0;
+        while (perIntervallo ? prossimo < ids.size() : sog.step()) {
             imm.reset();
-            imm.bind(1, sog.columnInt(0));
+            imm.bind(1, perIntervallo ? ids[prossimo++] : sog.columnInt(0));
             while (imm.step()) {
-                if (tutte)
-                    for (int c = 0; c < imm.columnCount(); ++c)
-                        benchmark::DoNotOptimize(imm.column(c));
-                somma += sqlite3_column_double(imm.handle(), 18);
+                for (int c = 0; c < k; ++c) {
+                    if (testi[c])
+                        lunghezza += imm.columnText(c).size();
+                    else
+                        somma += imm.columnDouble(c);
+                }
                 ++righe;
             }
         }
         benchmark::DoNotOptimize(somma);
+        benchmark::DoNotOptimize(lunghezza);
     }
+    sog.reset();
+    imm.reset();
     sqlite3_close_v2(h);
     state.counters["ns_per_row"] = benchmark::Counter(double(righe), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_PlainSelect(benchmark::State& state) { PlainSelect(state, false); }
-void BM_PlainSelectAllColumns(benchmark::State& state) { PlainSelect(state, true); }
+void BM_RawSelect(benchmark::State& state) { RawSelect(state, false); }
+void BM_RawSelectPerRange(benchmark::State& state) { RawSelect(state, true); }
 
-BENCHMARK(BM_TableRange)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlainSelect)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlainSelectAllColumns)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TableRange)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RawSelect)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TableRangePerRange)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RawSelectPerRange)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

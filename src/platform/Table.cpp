@@ -287,6 +287,16 @@ void Table::open()
     }
     m_colsSql = cols.join(", ");
     m_quoted = cols;
+    m_used.assign(size_t(m_def.fields.size()), 0);
+    m_usedGrew = true;
+    m_colset.reset();
+    m_viewStmts.clear();
+    m_blockStmt.reset();
+    m_head.clear();
+    m_block.clear();
+    m_filterParams.clear();
+    if (!m_filter.isEmpty())
+        m_filter.toSql(m_def, m_filterParams);
     m_selRow = std::make_unique<Statement>(m_db->handle(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(m_colsSql, quoteId(m_def.name)));
     m_db->registerTable(this);
     m_state = TableState::Browse;
@@ -311,7 +321,10 @@ void Table::close()
         m_db->unregisterTable(this);
     m_selRow.reset();
     m_stmts.clear();
-    m_cache.clear();
+    m_viewStmts.clear();
+    m_blockStmt.reset();
+    m_head.clear();
+    m_block.clear();
     m_db.reset();
     m_rows.clear();
     m_posOf.clear();
@@ -342,6 +355,7 @@ void Table::setIndexName(const QString& nome)
         throw ErroreDatabase(QStringLiteral("Indice %1 non trovato nella tabella %2").arg(nome, m_name));
     m_indexName = nome;
     m_index = ix;
+    m_viewStmts.clear();
     m_hasRange = false;
     m_anchorRow = m_recRow;
     requery();
@@ -392,6 +406,8 @@ QString Table::whereSql(QVariantList& params) const
         QVector<const FieldDef*> fds;
         for (int i = 0; i < k; ++i) {
             const FieldDef* fd = m_def.field(m_index->fields[i]);
+            if (!fd)
+                throw ErroreDatabase(QStringLiteral("Campo %1 dell'indice non trovato nella tabella %2").arg(m_index->fields[i], m_name));
             QString c = quoteId(fd->name);
             if (m_index->caseInsensitive && isText(fd->type))
                 c += " COLLATE NOCASE";
@@ -435,37 +451,130 @@ Statement& Table::cached(const QString& sql)
     return *it->second;
 }
 
+const QVariant* Table::Store::find(int pos, int field) const
+{
+    if (!cs || pos < first || pos >= first + count || !ok[size_t(pos - first)])
+        return nullptr;
+    const int c = cs->slot[size_t(field)];
+    return c < 0 ? nullptr : &vals[size_t(pos - first) * cs->cols.size() + size_t(c)];
+}
+
+void Table::Store::erase(int pos)
+{
+    if (!cs)
+        return;
+    if (pos < first) {
+        --first;
+        return;
+    }
+    if (pos >= first + count)
+        return;
+    const size_t k = cs->cols.size();
+    const auto at = vals.begin() + std::ptrdiff_t(size_t(pos - first) * k);
+    vals.erase(at, at + std::ptrdiff_t(k));
+    ok.erase(ok.begin() + (pos - first));
+    --count;
+}
+
+void Table::Store::clear()
+{
+    cs.reset();
+    first = count = 0;
+    vals.clear();
+    ok.clear();
+}
+
+void Table::updateColumns()
+{
+    if (m_colset && !m_usedGrew)
+        return;
+    auto cs = std::make_shared<ColumnSet>();
+    cs->slot.assign(size_t(m_def.fields.size()), -1);
+    for (int i = 0; i < m_def.fields.size(); ++i)
+        if (m_used[size_t(i)]) {
+            cs->slot[size_t(i)] = int(cs->cols.size());
+            cs->cols.push_back(i);
+            cs->sql += ", " + m_quoted[i];
+        }
+    m_colset = std::move(cs);
+    m_usedGrew = false;
+    m_viewStmts.clear();
+    m_blockStmt.reset();
+}
+
+Statement& Table::viewStatement()
+{
+    // The shape of the range (number of fields, equality, null bounds) and the filter pick
+    // the statement; only the bound values change from one range to the next.
+    QVariantList& params = m_viewParams;
+    params.clear();
+    quint32 key = 0;
+    if (m_hasRange && m_index) {
+        const int k = std::min<int>({int(m_rangeFrom.size()), int(m_rangeTo.size()), int(m_index->fields.size()), 15});
+        bool uguali = true;
+        for (int i = 0; i < k && uguali; ++i)
+            uguali = m_rangeFrom[i] == m_rangeTo[i];
+        key = quint32(k) | (uguali ? 0x10u : 0u);
+        for (int i = 0; i < k; ++i) {
+            const FieldDef* fd = m_def.field(m_index->fields[i]);
+            if (!fd)
+                throw ErroreDatabase(QStringLiteral("Campo %1 dell'indice non trovato nella tabella %2").arg(m_index->fields[i], m_name));
+            if (uguali) {
+                QVariant v = toStorage(fd->type, m_rangeFrom[i]);
+                if (v.isNull())
+                    key |= 0x20u << i;
+                else
+                    params << std::move(v);
+            }
+        }
+        if (!uguali && k >= 1) {
+            for (int i = 0; i < k; ++i)
+                params << toStorage(m_def.field(m_index->fields[i])->type, m_rangeFrom[i]);
+            for (int i = 0; i < k; ++i)
+                params << toStorage(m_def.field(m_index->fields[i])->type, m_rangeTo[i]);
+        }
+    }
+    const bool filtro = m_filtered && !m_filter.isEmpty();
+    if (filtro) {
+        key |= 0x80000000u;
+        params += m_filterParams;
+    }
+    auto& st = m_viewStmts[key];
+    if (!st) {
+        QVariantList ignorati;
+        st = std::make_unique<Statement>(m_db->handle(), QStringLiteral("SELECT rowid%1 FROM %2%3 ORDER BY %4")
+                                                             .arg(m_colset->sql, quoteId(m_def.name), whereSql(ignorati), orderSql()));
+    }
+    st->reset();
+    st->bindAll(params);
+    return *st;
+}
+
 void Table::requery()
 {
-    QVariantList params;
-    const QString sql = QStringLiteral("SELECT rowid, %1 FROM %2%3 ORDER BY %4").arg(m_colsSql, quoteId(m_def.name), whereSql(params), orderSql());
-    Statement& st = cached(sql);
-    st.bindAll(params);
+    updateColumns();
+    Statement& st = viewStatement();
     m_rows.clear();
     m_posOf.clear();
-    m_cache.clear();
-    std::vector<qint64> tutte;
-    bool leggi = true;
+    m_block.clear();
+    Store& h = m_head;
+    h.clear();
+    h.cs = m_colset;
+    const std::vector<int>& cols = m_colset->cols;
+    const int k = int(cols.size());
     while (st.step()) {
-        const qint64 r = st.columnInt(0);
-        tutte.push_back(r);
-        if (leggi) {
-            if (tutte.size() > kCacheMax) {
-                leggi = false;
-                m_cache.clear();
-                continue;
-            }
-            QVector<QVariant> rec(m_def.fields.size());
-            for (int i = 0; i < m_def.fields.size(); ++i)
-                rec[i] = st.columnNull(i + 1) ? QVariant() : fromStorage(i, st.column(i + 1));
-            m_cache.emplace(r, std::move(rec));
+        m_rows.push_back(st.columnInt(0));
+        if (size_t(h.count) < kCacheMax) {
+            for (int c = 0; c < k; ++c)
+                h.vals.push_back(decode(st, c + 1, cols[size_t(c)]));
+            h.ok.push_back(1);
+            ++h.count;
         }
     }
     st.reset();
-    m_rows = std::move(tutte);
     m_viewValid = true;
     // fields whose change can move a row in or out of the view
-    m_viewFields.assign(m_def.fields.size(), false);
+    m_viewFields.assign(size_t(m_def.fields.size()), false);
     if (m_index)
         for (const auto& c : m_index->fields)
             if (int i = m_def.fieldIndex(c); i >= 0)
@@ -529,27 +638,13 @@ void Table::loadRecord()
 {
     if (m_recLoaded)
         return;
-    if (auto it = m_cache.find(m_recRow); it != m_cache.end()) {
-        m_rec = it->second;
-        m_recLoaded = true;
-        return;
-    }
-    // Large view: read the block of rows from the current one in one statement.
-    if (m_recRow != 0 && m_viewValid && m_pos >= 0 && m_pos < int(m_rows.size()) && m_rows[size_t(m_pos)] == m_recRow) {
-        readBlock(m_pos);
-        if (auto it = m_cache.find(m_recRow); it != m_cache.end()) {
-            m_rec = it->second;
-            m_recLoaded = true;
-            return;
-        }
-    }
     m_rec = QVector<QVariant>(m_def.fields.size());
     if (m_recRow != 0) {
         m_selRow->reset();
         m_selRow->bind(1, m_recRow);
         if (m_selRow->step())
             for (int i = 0; i < m_def.fields.size(); ++i)
-                m_rec[i] = fromStorage(i, m_selRow->column(i));
+                m_rec[i] = decode(*m_selRow, i, i);
         m_selRow->reset();
     }
     m_recLoaded = true;
@@ -557,22 +652,68 @@ void Table::loadRecord()
 
 void Table::readBlock(int primo)
 {
-    if (m_cache.size() > 4 * kCacheMax)
-        m_cache.clear();
+    // the selected fields of a block of rows from this position, in one statement
     constexpr int kBlocco = 64;
-    static const QString segnaposti = QStringList(kBlocco, "?").join(", ");
-    Statement& st = cached(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)").arg(m_colsSql, quoteId(m_def.name), segnaposti));
-    for (int k = 0; k < kBlocco; ++k) {
-        const size_t p = size_t(primo) + size_t(k);
-        st.bind(k + 1, p < m_rows.size() ? m_rows[p] : qint64(0));
+    updateColumns();
+    if (!m_blockStmt) {
+        const QString segnaposti = QStringList(kBlocco, "?").join(", ");
+        m_blockStmt = std::make_unique<Statement>(
+            m_db->handle(), QStringLiteral("SELECT rowid%1 FROM %2 WHERE rowid IN (%3)").arg(m_colset->sql, quoteId(m_def.name), segnaposti));
     }
+    Statement& st = *m_blockStmt;
+    st.reset();
+    const int n = std::min<int>(kBlocco, int(m_rows.size()) - primo);
+    std::unordered_map<qint64, int> posizione;
+    for (int i = 0; i < kBlocco; ++i) {
+        const qint64 r = i < n ? m_rows[size_t(primo + i)] : qint64(0);
+        st.bind(i + 1, r);
+        if (i < n)
+            posizione.emplace(r, i);
+    }
+    Store& b = m_block;
+    b.clear();
+    b.cs = m_colset;
+    const size_t k = m_colset->cols.size();
+    b.first = primo;
+    b.count = std::max(n, 0);
+    b.vals.assign(size_t(b.count) * k, QVariant());
+    b.ok.assign(size_t(b.count), 0);
     while (st.step()) {
-        QVector<QVariant> rec(m_def.fields.size());
-        for (int i = 0; i < m_def.fields.size(); ++i)
-            rec[i] = st.columnNull(i + 1) ? QVariant() : fromStorage(i, st.column(i + 1));
-        m_cache.insert_or_assign(st.columnInt(0), std::move(rec));
+        auto it = posizione.find(st.columnInt(0));
+        if (it == posizione.end())
+            continue;
+        for (size_t c = 0; c < k; ++c)
+            b.vals[size_t(it->second) * k + c] = decode(st, int(c) + 1, m_colset->cols[c]);
+        b.ok[size_t(it->second)] = 1;
     }
     st.reset();
+}
+
+const QVariant* Table::storedValue(int field)
+{
+    if (!m_viewValid || m_pos < 0 || m_pos >= int(m_rows.size()) || m_rows[size_t(m_pos)] != m_recRow)
+        return nullptr;
+    if (const QVariant* v = m_head.find(m_pos, field))
+        return v;
+    if (const QVariant* v = m_block.find(m_pos, field))
+        return v;
+    // a field read for the first time, a row changed since, a row past the head
+    readBlock(m_pos);
+    return m_block.find(m_pos, field);
+}
+
+void Table::storeCurrent()
+{
+    // the posted values of the current row into the stores holding it
+    for (Store* st : {&m_head, &m_block}) {
+        if (!st->cs || m_pos < st->first || m_pos >= st->first + st->count)
+            continue;
+        const size_t r = size_t(m_pos - st->first);
+        const auto& cols = st->cs->cols;
+        for (size_t c = 0; c < cols.size(); ++c)
+            st->vals[r * cols.size() + c] = m_rec[cols[c]];
+        st->ok[r] = 1;
+    }
 }
 
 QVector<QVariant> Table::recordAt(int pos)
@@ -587,12 +728,46 @@ QVector<QVariant> Table::recordAt(int pos)
         loadRecord();
         return m_rec;
     }
-    auto it = m_cache.find(row);
-    if (it == m_cache.end()) {
-        readBlock(pos);
-        it = m_cache.find(row);
+    QVector<QVariant> rec(m_def.fields.size());
+    m_selRow->reset();
+    m_selRow->bind(1, row);
+    if (m_selRow->step())
+        for (int i = 0; i < m_def.fields.size(); ++i)
+            rec[i] = decode(*m_selRow, i, i);
+    m_selRow->reset();
+    return rec;
+}
+
+QVariant Table::decode(const Statement& st, int col, int field) const
+{
+    sqlite3_stmt* h = st.handle();
+    const int tipo = sqlite3_column_type(h, col);
+    if (tipo == SQLITE_NULL)
+        return {};
+    switch (m_def.fields[field].type) {
+    case FieldType::AutoInc:
+    case FieldType::Integer:
+        if (tipo == SQLITE_INTEGER)
+            return qlonglong(sqlite3_column_int64(h, col));
+        break;
+    case FieldType::Boolean:
+        if (tipo == SQLITE_INTEGER)
+            return sqlite3_column_int64(h, col) != 0;
+        break;
+    case FieldType::Float:
+    case FieldType::Decimal:
+        if (tipo == SQLITE_FLOAT || tipo == SQLITE_INTEGER)
+            return sqlite3_column_double(h, col);
+        break;
+    case FieldType::String:
+    case FieldType::Memo:
+        if (tipo == SQLITE_TEXT)
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(h, col)), sqlite3_column_bytes(h, col));
+        break;
+    default:
+        break;
     }
-    return it == m_cache.end() ? QVector<QVariant>(m_def.fields.size()) : it->second;
+    return fromStorage(field, st.column(col));
 }
 
 QVariant Table::fromStorage(int i, const QVariant& raw) const
@@ -686,6 +861,14 @@ QVariant Table::fieldValue(int i)
         ensureView();
     if (m_recRow == 0)
         return {};
+    if (!m_used[size_t(i)]) {
+        m_used[size_t(i)] = 1;
+        m_usedGrew = true;
+    }
+    if (m_recLoaded)
+        return m_rec[i];
+    if (const QVariant* v = storedValue(i))
+        return *v;
     loadRecord();
     return m_rec[i];
 }
@@ -721,10 +904,10 @@ void Table::setCurrentIndex(int pos, bool scroll)
 
 void Table::fire(TableEvent e)
 {
-    const auto h = m_handlers; // a handler may destroy the table's last connection
     const int k = int(e);
-    if (h->suspended[k] > 0)
+    if (m_handlers->suspended[k] > 0 || m_handlers->events.empty())
         return;
+    const auto h = m_handlers; // a handler may destroy the table's last connection
     std::vector<std::pair<quint64, std::shared_ptr<const Event>>> fns;
     for (const auto& en : h->events)
         if (en.event == e)
@@ -857,14 +1040,22 @@ void Table::invalidate()
     // the current row may be gone: the re-query keeps it as anchor or takes the nearest
     m_viewValid = false;
     m_recLoaded = false;
-    m_cache.clear();
+    m_head.clear();
+    m_block.clear();
     m_stmts.clear();
+    m_viewStmts.clear();
+    m_blockStmt.reset();
     notifyReset();
 }
 
 void Table::externalChange(qint64 rowid, Change kind)
 {
-    m_cache.erase(rowid);
+    if (m_viewValid) {
+        const int pos = positionOf(rowid);
+        for (Store* st : {&m_head, &m_block})
+            if (st->cs && pos >= st->first && pos < st->first + st->count)
+                st->ok[size_t(pos - st->first)] = 0;
+    }
     if (rowid == m_recRow && m_state == TableState::Browse)
         m_recLoaded = false;
     if (kind == Change::Update) {
@@ -979,8 +1170,8 @@ void Table::post()
     const bool inserito = m_state == TableState::Insert;
     m_rec = m_buf;
     m_recLoaded = true;
-    if (!m_cache.empty() || !inserito)
-        m_cache.erase(m_recRow);
+    if (!inserito)
+        storeCurrent();
     m_buf.clear();
     m_modified = false;
     m_state = TableState::Browse;
@@ -1024,12 +1215,13 @@ void Table::deleteRecord()
     Statement& st = cached(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteId(m_def.name)));
     st.bind(1, m_recRow);
     st.exec();
-    m_cache.erase(m_recRow);
     m_db->notifyChange(m_def.name, m_recRow, int(Change::Delete), this);
     int pos = positionOf(m_recRow);
     if (pos >= 0) {
         m_rows.erase(m_rows.begin() + pos);
         m_posOf.clear();
+        m_head.erase(pos);
+        m_block.erase(pos);
     } else {
         pos = m_pos;
     }
@@ -1157,6 +1349,10 @@ void Table::gotoBookmark(qint64 b)
 void Table::setFilter(const Filter& f)
 {
     m_filter = f;
+    m_viewStmts.clear();
+    m_filterParams.clear();
+    if (active() && !m_filter.isEmpty())
+        m_filter.toSql(m_def, m_filterParams);
     if (active() && m_filtered) {
         checkBrowseMode();
         requery();

@@ -264,15 +264,38 @@ private:
     void enableControls();
     void insert();
 
+    // Fields selected by the view's statements, with each field's slot among them.
+    struct ColumnSet {
+        std::vector<int> cols;
+        std::vector<int> slot; // per field: position in cols, -1 when not selected
+        QString sql;           // ", " and the quoted names, "" when none
+    };
+    // Values of the selected fields for consecutive rows of the view.
+    struct Store {
+        std::shared_ptr<const ColumnSet> cs;
+        int first = 0;
+        int count = 0;
+        std::vector<QVariant> vals; // count rows of cs->cols.size() values
+        std::vector<char> ok;       // row still valid
+        const QVariant* find(int pos, int field) const;
+        void erase(int pos);
+        void clear();
+    };
+
     void requireActive() const;
     void ensureView();
     void requery();
     qint64 currentRow();
     void loadRecord();
     void readBlock(int primo);
+    void updateColumns();
+    Statement& viewStatement();
+    const QVariant* storedValue(int field);
+    void storeCurrent();
     QString whereSql(QVariantList& params) const;
     QString orderSql() const;
     QVariant fromStorage(int i, const QVariant& raw) const;
+    QVariant decode(const Statement& st, int col, int field) const;
     QVariant normalize(int i, const QVariant& v) const;
     int positionOf(qint64 rowid);
     void setCurrentIndex(int pos, bool scroll);
@@ -304,7 +327,7 @@ private:
     bool m_bof = true, m_eof = true;
     qint64 m_anchorRow = 0; // row to keep current across a re-query
 
-    QVector<QVariant> m_rec;
+    QVector<QVariant> m_rec; // every field of the current row, when m_recLoaded
     qint64 m_recRow = 0;
     bool m_recLoaded = false;
     QVector<QVariant> m_buf;
@@ -317,8 +340,18 @@ private:
     QStringList m_quoted; // quoted field names, in field order
     Statement& cached(const QString& sql);
     std::unordered_map<std::string, std::unique_ptr<Statement>> m_stmts;
-    // Records of a small view, read together with it.
-    std::unordered_map<qint64, QVector<QVariant>> m_cache;
+    // A walk decodes only the fields read through this cursor: the view's statements select
+    // them (the set grows when another field is read; its rows are read whole meanwhile).
+    std::vector<char> m_used;
+    bool m_usedGrew = false;
+    std::shared_ptr<const ColumnSet> m_colset;
+    // View statements by range shape, built once per shape and column set.
+    std::unordered_map<quint32, std::unique_ptr<Statement>> m_viewStmts;
+    QVariantList m_viewParams;
+    std::unique_ptr<Statement> m_blockStmt;
+    QVariantList m_filterParams;
+    Store m_head;  // the first rows of the view, read with it
+    Store m_block; // rows read later, a block at a time
     static constexpr size_t kCacheMax = 512;
     std::shared_ptr<detail::Handlers> m_handlers;
     QHash<int, GetTextFn> m_onGetText;
