@@ -17,7 +17,7 @@ class Table;
 // "MEMORY" is the shared in-memory database. A table stored encrypted (ALIQUOTE) lives in
 // its own file <NAME>.VXE of the folder: AES-256-GCM over the serialized SQLite database,
 // key derived with PBKDF2 from a session password.
-class Database {
+class Database : public std::enable_shared_from_this<Database> {
 public:
     static constexpr const char* Memory = "MEMORY";
     static constexpr const char* NomeFile = "TABELLE.VXDB";
@@ -62,11 +62,10 @@ public:
     void setUserVersion(const QString& nome, int major, int minor);
     qint64 lastAutoInc(const QString& nome);
 
-    // Transactions nest (savepoints); the outermost commit writes an encrypted file back.
-    void startTransaction();
-    void commit();
-    void rollback();
+    // Writes go through Transaction; this tells whether one is open on this database.
     bool inTransaction() const { return m_depth > 0; }
+    // A file on disk (a folder's database or an encrypted file), not the in-memory one.
+    bool isDurable() const { return !m_memory; }
 
     // Moves a plain table of this folder into its own encrypted file, or re-keys an
     // encrypted one, keeping rows, catalog, version and autoinc.
@@ -75,7 +74,8 @@ public:
     // Raw access for the table layer and benchmarks.
     sqlite3* handle();
     void exec(const QString& sql, const QVariantList& valori = {});
-    // Called after each write outside a transaction (writes encrypted files back).
+    // Called after each write: outside a transaction an encrypted table is written back
+    // at once; when that fails the write is undone (memory == file) and the error thrown.
     void writeDone();
 
     // Tells the other cursors on the same table that a row changed (kind: see Table::Change).
@@ -83,12 +83,32 @@ public:
     void registerTable(Table* t);
     void unregisterTable(Table* t);
 
+    // Test seams for what permissions cannot produce when the tests run as root, and for
+    // a full disk: a folder opened as read-only or unreadable, and a failure (errno) of
+    // every encrypted-file write.
+    enum class Accesso { Normale, SoloLettura, Nessuno };
+    static void simulaAccesso(const QString& cartella, Accesso accesso);
+    static void simulaErroreScrittura(int codiceErrno);
+
 private:
+    friend class Transaction;
     Database() = default;
+    // Savepoints, used only by Transaction. commit() of the outermost level is durable;
+    // when it fails the database is rolled back (and an encrypted one restored) and the
+    // error thrown. Both throw when no transaction is open.
+    void startTransaction();
+    void commit();
+    void rollback();
+
     void openFile(bool crea);
+    void createPrivateFile();
+    void requireReadableFolder() const;
     void ensureCatalog();
     void loadEncrypted();
-    void saveEncrypted();
+    QByteArray decrypt(const QByteArray& dati);
+    void replaceContent(const QByteArray& plain);
+    bool saveEncrypted(bool forza);
+    void writeBack(bool forza = false);
     void invalidateTables();
     static std::shared_ptr<Database> openEncrypted(const QString& cartella, const QString& nome);
     static QString encryptedPath(const QString& cartella, const QString& nome);
@@ -100,23 +120,57 @@ private:
     bool m_catalog = false;
     sqlite3* m_db = nullptr;
     int m_depth = 0;
-    bool m_dirty = false;
     QByteArray m_salt;
     QByteArray m_key;
+    QByteArray m_saved;    // plain content of the encrypted file as last read or written
+    QByteArray m_fileHash; // hash of the encrypted file as last read or written; empty: no file
     std::vector<Table*> m_tables;
 };
 
-// RAII transaction on one or more databases: rolled back unless commit() is called.
+// The one way to write in a transaction: opened on one or more databases, committed
+// explicitly, rolled back by the destructor otherwise (which never commits nor throws).
+//
+// Nesting: a Transaction opened while another is open on the same thread is nested in it
+// (savepoints); its commit only releases them, and the enclosing one decides. Only the
+// outermost commit is durable. Transactions nest by scope (last opened, first ended).
+//
+// Atomicity over several databases: each database is its own SQLite connection, so a
+// transaction may hold at most one durable store (a folder's database or an encrypted
+// file) plus the in-memory database; asking for two durable stores, here or through the
+// enclosing transactions, is refused when the transaction is opened. The durable store is
+// committed first while the in-memory savepoints are still open: if it fails, everything
+// is rolled back and the error thrown. The in-memory release, which does no I/O, comes
+// last. An encrypted file is written after its in-memory commit; when the write fails its
+// content is restored from the file's last state before the error is thrown.
+//
+// commit() and rollback() throw when the transaction has already ended or when a nested
+// one is still open; a failed commit leaves every database of the transaction (and any
+// level it inherited from nested ones) rolled back.
 class Transaction {
 public:
     explicit Transaction(std::shared_ptr<Database> db);
     explicit Transaction(std::vector<std::shared_ptr<Database>> dbs);
     ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
     void commit();
+    void rollback();
+    bool active() const { return m_open; }
 
 private:
-    std::vector<std::shared_ptr<Database>> m_dbs;
-    bool m_done = false;
+    struct Livello {
+        std::shared_ptr<Database> db;
+        bool esterno; // this level is the database's outermost savepoint
+    };
+    void requireCurrent(const char* azione) const;
+    void end();
+    void commitOutermost();
+    static void rollbackQuietly(std::vector<Livello>& livelli);
+
+    std::vector<Livello> m_livelli;
+    Transaction* m_parent = nullptr;
+    bool m_open = false;
 };
 
 } // namespace vx::db

@@ -4,15 +4,18 @@
 
 namespace vx {
 
-// Base of every error the program raises; the message is the Italian text shown to the user.
+// Base of every error the program raises. The message is the Italian text shown to the
+// user; the detail (SQL text, engine message, system error) is for the log only.
 class Errore : public std::runtime_error {
 public:
-    explicit Errore(const QString& messaggio)
-        : std::runtime_error(messaggio.toStdString()), m_messaggio(messaggio) {}
+    explicit Errore(const QString& messaggio, const QString& dettaglio = {})
+        : std::runtime_error(messaggio.toStdString()), m_messaggio(messaggio), m_dettaglio(dettaglio) {}
     const QString& messaggio() const noexcept { return m_messaggio; }
+    const QString& dettaglio() const noexcept { return m_dettaglio; }
 
 private:
     QString m_messaggio;
+    QString m_dettaglio;
 };
 
 // Errors of the table layer (missing table, corrupt file, wrong password, read-only folder...).

@@ -3,6 +3,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
+
+#include <mutex>
 
 namespace vx::db {
 
@@ -13,37 +16,83 @@ QString quoteId(const QString& nome)
     return '"' + q + '"';
 }
 
-void throwSqlite(sqlite3* db, int rc, const QString& contesto)
+namespace {
+std::mutex g_nomiMutex;
+QHash<sqlite3*, QString> g_nomi;
+} // namespace
+
+void nameConnection(sqlite3* db, const QString& nome)
 {
-    const int base = rc & 0xff;
-    QString dettaglio = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    std::lock_guard lock(g_nomiMutex);
+    g_nomi.insert(db, nome);
+}
+
+void forgetConnection(sqlite3* db)
+{
+    std::lock_guard lock(g_nomiMutex);
+    g_nomi.remove(db);
+}
+
+QString connectionName(sqlite3* db)
+{
+    if (!db)
+        return QString();
+    {
+        std::lock_guard lock(g_nomiMutex);
+        auto it = g_nomi.constFind(db);
+        if (it != g_nomi.constEnd())
+            return *it;
+    }
+    const char* f = sqlite3_db_filename(db, "main");
+    return f && *f ? QString::fromUtf8(f) : QStringLiteral("MEMORY");
+}
+
+ErroreDatabase sqliteError(sqlite3* db, int rc, const QString& dettaglio)
+{
+    const QString file = connectionName(db);
+    QString motore = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    if (db && (rc & 0xff) != (sqlite3_extended_errcode(db) & 0xff))
+        motore = QString::fromUtf8(sqlite3_errstr(rc));
     QString testo;
-    switch (base) {
+    switch (rc & 0xff) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-        testo = QStringLiteral("La banca dati è danneggiata o non è un archivio valido (%1)").arg(contesto);
+        testo = QStringLiteral("La banca dati %1 è danneggiata o non è un archivio valido").arg(file);
         break;
     case SQLITE_READONLY:
     case SQLITE_PERM:
-        testo = QStringLiteral("Impossibile scrivere nella banca dati: la cartella o il file sono in sola lettura (%1)").arg(contesto);
+        testo = QStringLiteral("Impossibile scrivere nella banca dati %1: la cartella o il file sono in sola lettura").arg(file);
         break;
     case SQLITE_CANTOPEN:
-        testo = QStringLiteral("Impossibile aprire la banca dati (%1)").arg(contesto);
+        testo = QStringLiteral("Impossibile aprire la banca dati %1").arg(file);
         break;
     case SQLITE_FULL:
-        testo = QStringLiteral("Spazio su disco esaurito (%1)").arg(contesto);
+        testo = QStringLiteral("Spazio su disco esaurito: impossibile scrivere nella banca dati %1").arg(file);
+        break;
+    case SQLITE_IOERR:
+        testo = QStringLiteral("Errore di lettura o scrittura del disco nella banca dati %1").arg(file);
+        break;
+    case SQLITE_NOMEM:
+        testo = QStringLiteral("Memoria insufficiente per la banca dati %1").arg(file);
         break;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        testo = QStringLiteral("La banca dati è in uso da un altro programma (%1)").arg(contesto);
+        testo = QStringLiteral("La banca dati %1 è in uso da un altro programma").arg(file);
         break;
     case SQLITE_CONSTRAINT:
-        testo = QStringLiteral("Valore duplicato o non consentito (%1)").arg(contesto);
+        testo = rc == SQLITE_CONSTRAINT_COMMITHOOK
+            ? QStringLiteral("Salvataggio non riuscito nella banca dati %1: le modifiche sono state annullate").arg(file)
+            : QStringLiteral("Valore duplicato o non consentito nella banca dati %1").arg(file);
         break;
     default:
-        testo = QStringLiteral("Errore della banca dati (%1): %2").arg(contesto, dettaglio);
+        testo = QStringLiteral("Errore della banca dati %1").arg(file);
     }
-    throw ErroreDatabase(testo);
+    return ErroreDatabase(testo, QStringLiteral("%1: %2 (codice %3)").arg(dettaglio, motore).arg(rc));
+}
+
+void throwSqlite(sqlite3* db, int rc, const QString& dettaglio)
+{
+    throw sqliteError(db, rc, dettaglio);
 }
 
 Statement::Statement(sqlite3* db, const QString& sql) : m_db(db), m_sql(sql)
@@ -51,7 +100,7 @@ Statement::Statement(sqlite3* db, const QString& sql) : m_db(db), m_sql(sql)
     const QByteArray u = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(db, u.constData(), int(u.size()), &m_stmt, nullptr);
     if (rc != SQLITE_OK)
-        throwSqlite(db, rc, sql.left(120));
+        throwSqlite(db, rc, sql);
 }
 
 Statement::~Statement()
@@ -124,7 +173,7 @@ void Statement::bind(int i, const QVariant& v)
         }
     }
     if (rc != SQLITE_OK)
-        throwSqlite(m_db, rc, m_sql.left(120));
+        throwSqlite(m_db, rc, m_sql);
 }
 
 void Statement::bindAll(const QVariantList& valori)
@@ -142,7 +191,7 @@ bool Statement::step()
         return false;
     const int err = rc;
     sqlite3_reset(m_stmt);
-    throwSqlite(m_db, err, m_sql.left(120));
+    throwSqlite(m_db, err, m_sql);
 }
 
 int Statement::columnCount() const

@@ -3,6 +3,8 @@
 #include <QVariant>
 #include <sqlite3.h>
 
+#include "platform/Errors.h"
+
 namespace vx::db {
 
 // Quotes an identifier for SQL ("COGNOME-RAGSOC" -> "\"COGNOME-RAGSOC\"").
@@ -39,6 +41,17 @@ private:
     QString m_sql;
 };
 
-[[noreturn]] void throwSqlite(sqlite3* db, int rc, const QString& contesto);
+// Throws the ErroreDatabase of an SQLite result: the message names the cause and the file
+// of the connection (see nameConnection); `dettaglio` (the SQL text, what was being done)
+// and the engine's own message go to the error's detail only.
+[[noreturn]] void throwSqlite(sqlite3* db, int rc, const QString& dettaglio);
+vx::ErroreDatabase sqliteError(sqlite3* db, int rc, const QString& dettaglio);
+
+
+// The file a connection stands for in error messages (the encrypted file of an in-memory
+// copy, "MEMORY"); unnamed connections use their SQLite file name.
+void nameConnection(sqlite3* db, const QString& nome);
+void forgetConnection(sqlite3* db);
+QString connectionName(sqlite3* db);
 
 } // namespace vx::db

@@ -331,38 +331,6 @@ void Accoda(QString& testo, const QString& riga)
     testo += riga;
 }
 
-// Commits the pass's writes also when an error interrupts it (what was written stays).
-class Scrittura {
-public:
-    explicit Scrittura(std::vector<std::shared_ptr<db::Database>> dbs)
-    {
-        for (auto& d : dbs) {
-            if (std::find(m_dbs.begin(), m_dbs.end(), d) != m_dbs.end())
-                continue;
-            d->startTransaction();
-            m_dbs.push_back(d);
-        }
-    }
-    ~Scrittura()
-    {
-        for (auto it = m_dbs.rbegin(); it != m_dbs.rend(); ++it) {
-            try {
-                (*it)->commit();
-            } catch (...) {
-                try {
-                    (*it)->rollback();
-                } catch (...) {
-                }
-            }
-        }
-    }
-    Scrittura(const Scrittura&) = delete;
-    Scrittura& operator=(const Scrittura&) = delete;
-
-private:
-    std::vector<std::shared_ptr<db::Database>> m_dbs;
-};
-
 } // namespace
 
 // Columns of RIEPILOGO and DETTAGLIORIEPILOGO written by the computation.
@@ -1266,7 +1234,7 @@ QString CalcoloIMU2021::Impl::Passo(bool lAcconto)
     avvisi.clear();
     if (idSoggetto > 0) {
         fonte.svuota();
-        Scrittura scrittura({immobili->database(), riepilogo->database(), dettaglio->database()});
+        db::Transaction scrittura({immobili->database(), riepilogo->database(), dettaglio->database()});
         const qint64 segno = immobili->bookmark();
         db::ControlsDisabled fermaImmobili(*immobili);
         db::ControlsDisabled fermaRiepilogo(*riepilogo);
@@ -1323,9 +1291,11 @@ QString CalcoloIMU2021::Impl::Passo(bool lAcconto)
                 pulizia();
             } catch (...) {
             }
+            scrittura.commit(); // what was written before the error stays
             throw;
         }
         pulizia();
+        scrittura.commit();
     }
     if (!pub.cErroriPerAliquoteMancanti.isEmpty())
         Accoda(avvisi, QStringLiteral("- ") + pub.cErroriPerAliquoteMancanti);
