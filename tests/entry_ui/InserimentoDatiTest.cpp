@@ -395,3 +395,42 @@ TEST_F(PannelloTastieraTest, SimplifiedUseChosenFromTheListIsWritten)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PannelloTastieraTest, SimplifiedShareOverHundredAsksFirst)
+{
+    PannelloImmobile* p = proprieta(p2);
+    DBEdit* quota = p->cxDBButtonEditSIMPLEQUOTA;
+    const QString domanda =
+        QStringLiteral("Attenzione la somma delle quote specificate è maggiore del 100%. Proseguire ugualmente?");
+
+    box.rispondi(Pulsante::No);
+    scrivi(quota, "150");
+    ASSERT_EQ(box.messaggi().size(), 1);
+    EXPECT_EQ(box.ultimo().testo, domanda);
+    EXPECT_EQ(box.ultimo().predefinito, Pulsante::No);
+    EXPECT_DOUBLE_EQ(valore("IMMOBILI", p2, "SIMPLEQUOTA").toDouble(), 100) << "No keeps the share";
+    EXPECT_EQ(quota->text(), "100");
+
+    box.rispondi(Pulsante::Si);
+    scrivi(quota, "150");
+    EXPECT_EQ(box.messaggi().size(), 2);
+    EXPECT_DOUBLE_EQ(valore("IMMOBILI", p2, "SIMPLEQUOTA").toDouble(), 150);
+
+    // up to 100 nothing is asked; nor when the value stays
+    scrivi(quota, "150");
+    scrivi(quota, "80");
+    EXPECT_EQ(box.messaggi().size(), 2);
+    EXPECT_DOUBLE_EQ(valore("IMMOBILI", p2, "SIMPLEQUOTA").toDouble(), 80);
+
+    // a fraction above one from the share button asks the same
+    p->calcolaQuota = [] { return 1.5; };
+    box.rispondi(Pulsante::No);
+    p->cxDBButtonEditSIMPLEQUOTAPropertiesButtonClick();
+    QApplication::processEvents();
+    EXPECT_EQ(box.ultimo().testo, domanda);
+    EXPECT_DOUBLE_EQ(valore("IMMOBILI", p2, "SIMPLEQUOTA").toDouble(), 80);
+}
+
+} // namespace

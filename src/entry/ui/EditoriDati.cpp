@@ -127,6 +127,11 @@ void DBEdit::aggiornaCampo()
         carica();
         throw ErroreConversione(QStringLiteral("'%1' non è un valore valido").arg(scritto));
     }
+    if (accetta && t.active() && !(t.isEmpty() && t.state() == db::TableState::Browse) && !Uguali(t[campo()].value(), v)
+        && !accetta(v)) {
+        carica();
+        return;
+    }
     scrivi(v);
 }
 

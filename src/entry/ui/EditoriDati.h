@@ -57,6 +57,8 @@ public:
     DBEdit(db::Table& tabella, const QString& campo, QWidget* parent = nullptr);
     void carica() override;
     void aggiornaCampo() override;
+    // Asked before a changed value is written; false keeps the stored one.
+    std::function<bool(const QVariant& valore)> accetta;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

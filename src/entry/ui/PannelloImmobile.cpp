@@ -22,6 +22,15 @@ using db::Table;
 
 namespace {
 
+// The question of the shares dialog, for the one share of the simplified input too.
+bool QuotaAccettata(double quota)
+{
+    return quota <= 100 + 1e-9
+           || ChiediConferma(QStringLiteral("Attenzione la somma delle quote specificate è maggiore del 100%. Proseguire "
+                                            "ugualmente?"),
+                             Pulsante::No);
+}
+
 const char* const HintValore = "CALCOLAVALOREIMMOBILE;CATASTO;CATEGORIA;RENDITA;TERRENOIMPAGRICOLO;CALCOLO;VALORE";
 
 QStringList Categorie()
@@ -204,6 +213,7 @@ PannelloImmobile::PannelloImmobile(DatiMainForm& dati, QWidget* parent) : QWidge
     auto* fq = new QFormLayout(gruppoSemplificatoQuote);
     cxDBButtonEditSIMPLEQUOTA = edit("SIMPLEQUOTA");
     cxDBButtonEditSIMPLEQUOTA->setObjectName(QStringLiteral("cxDBButtonEditSIMPLEQUOTA"));
+    cxDBButtonEditSIMPLEQUOTA->accetta = [](const QVariant& v) { return QuotaAccettata(v.toDouble()); };
     QAction* frazione = cxDBButtonEditSIMPLEQUOTA->addAction(QStringLiteral("..."), QLineEdit::TrailingPosition);
     frazione->setText(QStringLiteral("..."));
     Collega(frazione, &QAction::triggered, this, &PannelloImmobile::cxDBButtonEditSIMPLEQUOTAPropertiesButtonClick);
@@ -363,6 +373,8 @@ void PannelloImmobile::cxDBButtonEditSIMPLEQUOTAPropertiesButtonClick()
         if (!t.active() || t.isEmpty())
             return;
         const double f = calcolaQuota ? calcolaQuota() : 0;
+        if (f * 100 > 0 && !QuotaAccettata(f * 100))
+            return;
         ImpostaQuotaSemplificata(t, f);
     });
 }
