@@ -434,3 +434,26 @@ TEST_F(PannelloTastieraTest, SimplifiedShareOverHundredAsksFirst)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PannelloTastieraTest, CtrlASelectsTheEditorsTextOrTheGridsRows)
+{
+    PannelloImmobile* p = proprieta(p1);
+    Griglia* griglia = grigliaImmobili();
+    DBEdit* foglio = p->findChild<DBEdit*>("cxDBTextEditFOGLIO");
+    ASSERT_TRUE(foglio);
+    ASSERT_EQ(foglio->text(), "12");
+    foglio->setFocus(Qt::TabFocusReason);
+    foglio->deselect();
+    QTest::keyClick(foglio, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(foglio->selectedText(), "12");
+    EXPECT_EQ(griglia->segnalibriSelezionati().size(), 1) << "the rows are left alone";
+
+    griglia->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(griglia, Qt::Key_A, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(griglia->segnalibriSelezionati().size(), 3);
+}
+
+} // namespace

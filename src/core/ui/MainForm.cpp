@@ -112,7 +112,11 @@ void TMainForm::costruisci(const Opzioni& opzioni)
         filtro->installa();
     }
     m_azioni = new RegistroAzioni(this);
-    FiltroEventiModulo::corrente()->impostaPrecedenza(this, [this](const QKeyEvent* e) { return m_azioni->tastoConPrecedenza(e); });
+    // Ctrl+A in a text editor selects its text; elsewhere it selects the grid's rows
+    FiltroEventiModulo::corrente()->impostaPrecedenza(this, [this](const QKeyEvent* e) {
+        return m_azioni->tastoConPrecedenza(e)
+               && !(e->matches(QKeySequence::SelectAll) && EditoreDiTesto(QApplication::focusWidget()));
+    });
     m_azioni->costruisciMenu(menuBar());
     auto* toolbar = addToolBar(QStringLiteral("Toolbar"));
     m_azioni->costruisciToolbar(toolbar);
