@@ -316,14 +316,29 @@ QString FileInCartella(const QString& cartella, const QString& nome)
     return UnisciPercorso(cartella, nome);
 }
 
+namespace {
+
+// Opens a file of the installation; the error names the file that was looked for.
+void ApriFileInstallazione(const QString& percorso)
+{
+    const int codice = ApriDocumentoCorrente().apri(percorso);
+    if (codice > 32)
+        return;
+    const QString motivo = MotivoErroreApertura(codice, percorso);
+    if (!motivo.isEmpty())
+        MostraErrore(QStringLiteral("Impossibile avviare il file %1\r\n%2").arg(QDir::toNativeSeparators(percorso), motivo));
+}
+
+} // namespace
+
 void ApriGuida()
 {
-    ApriDocumento(FileInCartella(BinPath, QStringLiteral("help.chm")));
+    ApriFileInstallazione(FileInCartella(BinPath, QStringLiteral("help.chm")));
 }
 
 void ApriIstruzioni()
 {
-    ApriDocumento(FileInCartella(BinPath, QStringLiteral("istruzioni.pdf")));
+    ApriFileInstallazione(FileInCartella(BinPath, QStringLiteral("istruzioni.pdf")));
 }
 
 bool ApriPaginaWeb(const QString& indirizzo)

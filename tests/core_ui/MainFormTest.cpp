@@ -393,6 +393,19 @@ TEST_F(MainFormTest, HelpManualAndHandlerErrors)
     EXPECT_FALSE(w.azioni().esegui("btnImpostazioni"));
 }
 
+TEST_F(MainFormTest, HelpAndManualNotFoundNameTheFileLookedFor)
+{
+    struct ApriMancante : InterfacciaApriDocumento {
+        int apri(const QString&) override { return 2; }
+    } mancante;
+    TMainForm& w = avvia();
+    ApriDocumentoImpostato impostato(mancante);
+    w.azioni().esegui("btnManuale");
+    w.azioni().esegui("brnIstruzioniDichiarazione");
+    EXPECT_EQ(box.testi(), (QStringList{"Impossibile avviare il file " + inst.bin + "/help.chm\r\nFile non trovato.",
+                                        "Impossibile avviare il file " + inst.bin + "/istruzioni.pdf\r\nFile non trovato."}));
+}
+
 TEST_F(MainFormTest, OwnActionShortcutsWinOverTheEditors)
 {
     TMainForm& w = avvia();
