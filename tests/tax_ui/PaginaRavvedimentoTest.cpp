@@ -47,7 +47,7 @@ protected:
         Riga(8, "TORINO", {{"AP1_NR", 10.0}});
         riepilogo.setRange({7}, {7});
 
-        pagina = std::make_unique<TPaginaRavvedimentoOperoso>(riepilogo, ravvope, opzioni, [] { return 7; });
+        pagina = std::make_unique<TPaginaRavvedimentoOperoso>(riepilogo, ravvope, opzioni, [this] { return soggetto; });
         pagina->richiestaData = [this](QDate& d) {
             offerte << d;
             if (!rispostePrompt.isEmpty()) {
@@ -113,6 +113,7 @@ protected:
     db::Table riepilogo, dettaglio, ravvope, opzioni;
     QList<QDate> offerte;
     QList<std::pair<bool, QDate>> rispostePrompt;
+    int soggetto = 7; // the window's current taxpayer
     std::unique_ptr<TPaginaRavvedimentoOperoso> pagina;
 };
 
@@ -283,6 +284,50 @@ TEST_F(PaginaRavvedimentoTest, HandlersLeaveTheTablesWithThePage)
     EXPECT_FALSE(ravvope.hasOnChange("AP1_IMPVER"));
     EXPECT_FALSE(riepilogo.hasHandler(db::TableEvent::AfterScroll));
     EXPECT_FALSE(ravvope.hasHandler(db::TableEvent::AfterScroll));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PaginaRavvedimentoTest, TaxpayerWithoutSummaryRowsShowsEmptyDisabledEditors)
+{
+    ScegliComune("ROMA");
+    rispostePrompt << std::pair{true, G(30, 6)};
+    pagina->dxLayoutControlRAVVOPEGroupACCONTOButton0Click(1);
+    Digita(pagina->editDataRavvedimento(), "15/09/2021");
+    pagina->checkRavvedimento("AP1")->click();
+    Digita(pagina->editVersato("AP1"), "100");
+    ASSERT_EQ(pagina->gruppoAcconto()->title(), "Acconto (scadenza 30 giugno 2021)");
+    ASSERT_TRUE(pagina->checkRavvedimento("AP1")->isChecked());
+
+    // the navigator moves to a taxpayer with no summary rows; RAVVOPE stays where it was
+    soggetto = 9;
+    riepilogo.setRange({9}, {9});
+    ASSERT_TRUE(riepilogo.isEmpty());
+    ASSERT_EQ(ravvope["IDSOGGETTO"].asInteger(), 7);
+
+    EXPECT_EQ(pagina->elencoComuni()->rowCount(), 0);
+    EXPECT_TRUE(pagina->editDataRavvedimento()->text().isEmpty());
+    EXPECT_FALSE(pagina->checkRavvedimento("AP1")->isChecked());
+    EXPECT_TRUE(pagina->editVersato("AP1")->text().isEmpty());
+    EXPECT_TRUE(pagina->editDovuto("AP1")->text().isEmpty());
+    EXPECT_EQ(pagina->gruppoAcconto()->title(), "Acconto (scadenza 16 giugno 2021)");
+    for (QWidget* w : std::initializer_list<QWidget*>{pagina->editDataRavvedimento(), pagina->checkRavvedimento("AP1"),
+                                                       pagina->editVersato("AP1"), pagina->pulsanteScadenza(1)})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+
+    // a click on the disabled box changes nothing of the other taxpayer's row
+    pagina->checkRavvedimento("AP1")->click();
+    EXPECT_TRUE(Salvato("ROMA", "AP1_RAVVOPE").toBool());
+
+    // back to the first taxpayer: its row again
+    soggetto = 7;
+    riepilogo.setRange({7}, {7});
+    ScegliComune("ROMA");
+    EXPECT_TRUE(pagina->checkRavvedimento("AP1")->isChecked());
+    EXPECT_TRUE(pagina->checkRavvedimento("AP1")->isEnabled());
+    EXPECT_EQ(pagina->editDataRavvedimento()->text(), "15/09/2021");
 }
 
 } // namespace

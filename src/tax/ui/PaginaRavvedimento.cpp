@@ -332,6 +332,7 @@ void TPaginaRavvedimentoOperoso::tableReset(db::Table& t)
     if (&t == &m_riepilogo) {
         ricaricaElenco();
         ricaricaImporti();
+        ricaricaRavvope();
     } else if (&t == &m_ravvope) {
         collegaCampi();
         ricaricaRavvope();
@@ -345,6 +346,7 @@ void TPaginaRavvedimentoOperoso::currentChanged(db::Table& t)
     if (&t == &m_riepilogo) {
         selezionaCorrente();
         ricaricaImporti();
+        ricaricaRavvope();
     } else if (&t == &m_ravvope) {
         ricaricaRavvope();
     } else if (&t == &m_opzioni) {
@@ -382,7 +384,10 @@ void TPaginaRavvedimentoOperoso::showEvent(QShowEvent* e)
 
 bool TPaginaRavvedimentoOperoso::rigaAttiva()
 {
-    return m_riepilogo.active() && !m_riepilogo.isEmpty() && m_ravvope.active() && !m_ravvope.isEmpty();
+    // the RAVVOPE cursor may still stand on another taxpayer's or municipality's row
+    return m_riepilogo.active() && !m_riepilogo.isEmpty() && m_ravvope.active() && !m_ravvope.isEmpty()
+           && m_ravvope["IDSOGGETTO"].asLargeInt() == m_idSoggetto()
+           && m_ravvope["COMUNE"].asString().compare(m_riepilogo["COMUNE"].asString(), Qt::CaseInsensitive) == 0;
 }
 
 void TPaginaRavvedimentoOperoso::ricaricaElenco()
@@ -482,7 +487,7 @@ void TPaginaRavvedimentoOperoso::ricaricaOpzioni()
 
 void TPaginaRavvedimentoOperoso::aggiornaDidascalie()
 {
-    const bool riga = m_ravvope.active() && !m_ravvope.isEmpty();
+    const bool riga = rigaAttiva();
     for (int k = 1; k <= 2; ++k) {
         const QDate scadenza = riga ? ScadenzaRavvedimento(m_ravvope, k)
                                     : (k == 1 ? ScadenzaAccontoPredefinita() : ScadenzaSaldoPredefinita());
