@@ -33,6 +33,7 @@ QHash<QString, std::shared_ptr<Database>> g_keep; // keep databases alive betwee
 QStringList g_passwords;
 QHash<QString, Database::Accesso> g_accessoSimulato;
 int g_erroreScritturaSimulato = 0;
+int g_scrittureRiuscite = 0;
 
 thread_local Transaction* t_corrente = nullptr;
 
@@ -201,7 +202,7 @@ ErroreDatabase fileWriteError(int e, const QString& percorso)
 int writeAtomically(const QString& percorso, const QByteArray& dati)
 {
     const QString cartella = QFileInfo(percorso).absolutePath();
-    if (g_erroreScritturaSimulato)
+    if (g_erroreScritturaSimulato && g_scrittureRiuscite-- <= 0)
         return g_erroreScritturaSimulato;
     if (accessoSimulato(Database::canonicalFolder(cartella)) != Database::Accesso::Normale)
         return EACCES;
@@ -336,9 +337,10 @@ void Database::simulaAccesso(const QString& cartella, Accesso accesso)
         g_accessoSimulato.insert(key, accesso);
 }
 
-void Database::simulaErroreScrittura(int codiceErrno)
+void Database::simulaErroreScrittura(int codiceErrno, int riuscite)
 {
     g_erroreScritturaSimulato = codiceErrno;
+    g_scrittureRiuscite = riuscite;
 }
 
 std::shared_ptr<Database> Database::forFolder(const QString& cartella)

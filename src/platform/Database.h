@@ -85,10 +85,10 @@ public:
 
     // Test seams for what permissions cannot produce when the tests run as root, and for
     // a full disk: a folder opened as read-only or unreadable, and a failure (errno) of
-    // every encrypted-file write.
+    // the encrypted-file writes after the first `riuscite` ones (0: none fails).
     enum class Accesso { Normale, SoloLettura, Nessuno };
     static void simulaAccesso(const QString& cartella, Accesso accesso);
-    static void simulaErroreScrittura(int codiceErrno);
+    static void simulaErroreScrittura(int codiceErrno, int riuscite = 0);
 
 private:
     friend class Transaction;
