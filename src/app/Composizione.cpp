@@ -36,12 +36,26 @@ QString CalcolaCodiceFiscaleComponente(const DatiCodiceFiscale& dati, db::Table&
     return cf.Calcola();
 }
 
+// The late-payment correction of the main window's RAVVOPE rows.
+class RavvedimentoMainForm : public RicalcoloRavvedimento {
+public:
+    explicit RavvedimentoMainForm(DatiMainForm& mf) : m_mf(mf) {}
+    void RicalcolaRavvedimento(db::Table& riepilogo, qint64 idSoggetto) override
+    {
+        vx::RicalcolaRavvedimento(m_mf.DBISAMTableRAVVOPE, riepilogo, int(idSoggetto));
+    }
+
+private:
+    DatiMainForm& m_mf;
+};
+
 CalcoloMainForm::CalcoloMainForm() = default;
 CalcoloMainForm::~CalcoloMainForm() = default;
 
 void CalcoloMainForm::Rilascia()
 {
     m_motore.reset();
+    m_ravvedimento.reset();
     m_tabelle = nullptr;
 }
 
@@ -57,18 +71,16 @@ QString CalcoloMainForm::CalcolaIMU2021(bool lAcconto)
             tabelle.riepilogo = &mf.DBISAMTableRIEPILOGO;
         if (mf.DBISAMTableDETTAGLIORIEPILOGO.active())
             tabelle.dettaglio = &mf.DBISAMTableDETTAGLIORIEPILOGO;
-        m_motore = std::make_unique<CalcoloIMU2021>(tabelle);
-        m_tabelle = &mf;
         // each summary row the pass completes gets its late-payment correction
-        m_motore->RicalcolaRavvedimento = [&mf](db::Table& riepilogo, qint64 idSoggetto) {
-            RicalcolaRavvedimento(mf.DBISAMTableRAVVOPE, riepilogo, int(idSoggetto));
-        };
+        m_ravvedimento = std::make_unique<RavvedimentoMainForm>(mf);
+        m_motore = std::make_unique<CalcoloIMU2021>(Archivio::DaGlobali(), tabelle, m_ravvedimento.get());
+        m_tabelle = &mf;
     }
     db::Table& soggetti = mf.DBISAMTableSOGGETTI;
     const qint64 id = soggetti.active() && !soggetti.isEmpty() ? soggetti.fieldByName("IDUNICO").asLargeInt() : 0;
     m_motore->ImpostaSoggetto(id);
     const QString avvisi = m_motore->CalcolaIMU2021(lAcconto);
-    mf.cErroriPerAliquoteMancanti = m_motore->cErroriPerAliquoteMancanti;
+    mf.cErroriPerAliquoteMancanti = m_motore->cErroriPerAliquoteMancanti();
     return avvisi;
 }
 

@@ -10,6 +10,7 @@ namespace vx {
 
 class CalcoloIMU2021;
 class DatiMainForm;
+class RicalcoloRavvedimento;
 
 // The yearly computation of the current taxpayer of the main window's tables.
 class CalcoloMainForm : public InterfacciaCalcolo {
@@ -21,6 +22,7 @@ public:
     void Rilascia();
 
 private:
+    std::unique_ptr<RicalcoloRavvedimento> m_ravvedimento;
     std::unique_ptr<CalcoloIMU2021> m_motore;
     DatiMainForm* m_tabelle = nullptr; // the window's tables the engine works on
 };

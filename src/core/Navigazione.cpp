@@ -7,6 +7,7 @@
 #include "core/Globali.h"
 #include "platform/ApriFile.h"
 #include "platform/Messaggi.h"
+#include "platform/Database.h"
 #include "platform/Table.h"
 
 #include <QDir>
@@ -80,8 +81,19 @@ void CalcolaPerCollegamento(DatiMainForm& dati, Pagina pagina)
             scorrimento.emplace(immobili, db::TableEvent::AfterScroll);
             campi.emplace(immobili, QStringList{QStringLiteral("COMUNE"), QStringLiteral("SIMPLEINPUT")});
         }
+        // both passes are one durable commit (each pass's own transaction nests in it)
+        std::vector<std::shared_ptr<db::Database>> basi;
+        if (passate.size() > 1)
+            for (db::Table* t : {&immobili, &dati.DBISAMTableRIEPILOGO})
+                if (t->active() && t->database())
+                    basi.push_back(t->database());
+        std::optional<db::Transaction> transazione;
+        if (!basi.empty())
+            transazione.emplace(basi);
         for (bool acconto : passate)
             dati.CalcolaIMU2021(acconto);
+        if (transazione)
+            transazione->commit();
     } catch (...) {
         try {
             ScorrimentoImmobili(immobili);

@@ -1,1312 +1,783 @@
 #include "tax/CalcoloIMU.h"
-#include "core/Globali.h"
-#include "core/Tabelle.h"
 #include "platform/Arrotonda.h"
 #include "platform/Database.h"
 #include "platform/Errors.h"
-#include "platform/Formati.h"
+#include "platform/Sqlite.h"
 #include "platform/Table.h"
+#include "tax/CalcoloPassata.h"
 #include "tax/CercaAliquota.h"
 #include "tax/Riepilogo.h"
-#include "tax/TabelleRistrette.h"
 
 #include <QDate>
-#include <QHash>
 #include <algorithm>
-#include <array>
-#include <cmath>
-#include <optional>
-#include <vector>
+#include <unordered_map>
 
 namespace vx {
 
+using namespace calcolo;
+
 namespace {
 
-using Num = std::optional<double>;
+// A column value as stored: null, integer, real or text.
+struct Valore {
+    enum class Tipo { Nullo, Intero, Reale, Testo } tipo = Tipo::Nullo;
+    qint64 i = 0;
+    double r = 0;
+    QString t;
 
-double V(const Num& n)
-{
-    return n.value_or(0.0);
-}
-
-QVariant Q(const Num& n)
-{
-    return n ? QVariant(*n) : QVariant();
-}
-
-QVariant Q(const QString& s)
-{
-    return s.isEmpty() ? QVariant() : QVariant(s);
-}
-
-const QDate ScadenzaAcconto(2021, 6, 16);
-
-// Cut day of a month: the 15th for a month of 28 or 29 days, the 16th otherwise.
-QDate DataTaglio(int mese)
-{
-    static const std::array<QDate, 13> date = [] {
-        std::array<QDate, 13> d{};
-        for (int m = 1; m <= 12; ++m)
-            d[size_t(m)] = QDate(2021, m, QDate(2021, m, 1).daysInMonth() <= 29 ? 15 : 16);
-        return d;
-    }();
-    return date[size_t(mese)];
-}
-
-bool InPeriodo(const QDate& dal, const QDate& al, const QDate& taglio)
-{
-    return (dal.isNull() || dal <= taglio) && (al.isNull() || al > taglio);
-}
-
-bool Inizia(const QString& s, const char* p)
-{
-    return s.startsWith(QLatin1String(p));
-}
-
-bool Uguale(const QString& s, const char* p)
-{
-    return s == QLatin1String(p);
-}
-
-// The value a column holds once written (decimal columns keep their scale).
-struct Precisione {
-    db::FieldType tipo = db::FieldType::Float;
-    int scala = 0;
-    double operator()(double v) const
+    static Valore Di(double v)
     {
-        switch (tipo) {
-        case db::FieldType::Decimal:
-            return v == 0 ? 0.0 : ArrotondaDecimali(v, scala);
+        Valore x;
+        x.tipo = Tipo::Reale;
+        x.r = v;
+        return x;
+    }
+    static Valore Di(const Num& v) { return v ? Di(*v) : Valore(); }
+    static Valore Intero(qint64 v)
+    {
+        Valore x;
+        x.tipo = Tipo::Intero;
+        x.i = v;
+        return x;
+    }
+    static Valore Di(const QString& v) // an empty text is stored as null
+    {
+        Valore x;
+        if (!v.isEmpty()) {
+            x.tipo = Tipo::Testo;
+            x.t = v;
+        }
+        return x;
+    }
+    bool nullo() const { return tipo == Tipo::Nullo; }
+    bool operator==(const Valore& o) const
+    {
+        if (nullo() || o.nullo())
+            return nullo() == o.nullo();
+        switch (o.tipo) {
+        case Tipo::Reale:
+            return (tipo == Tipo::Reale ? r : double(i)) == o.r;
+        case Tipo::Testo:
+            return t == o.t;
+        default:
+            return (tipo == Tipo::Reale ? qint64(r) : i) == o.i;
+        }
+    }
+};
+
+// A column of a table as its catalog describes it.
+struct Colonna {
+    QString nome;
+    db::FieldType tipo = db::FieldType::String;
+    int scala = 0;
+};
+
+Colonna ColonnaDi(const db::TableDef& def, const QString& nome)
+{
+    const db::FieldDef* f = def.field(nome);
+    if (!f)
+        throw ErroreDatabase(QStringLiteral("Campo %1 non trovato nella tabella %2").arg(nome, def.name));
+    return {f->name, f->type, f->scale};
+}
+
+Precisione PrecisioneDi(const db::TableDef& def, const QString& nome)
+{
+    const Colonna c = ColonnaDi(def, nome);
+    return {c.tipo, c.scala};
+}
+
+bool Testo(db::FieldType t)
+{
+    return t == db::FieldType::String || t == db::FieldType::Memo;
+}
+
+// The value as read from a column of this type.
+Valore Leggi(const db::Statement& st, int i, db::FieldType tipo)
+{
+    if (st.columnNull(i))
+        return {};
+    switch (tipo) {
+    case db::FieldType::Float:
+    case db::FieldType::Decimal:
+        return Valore::Di(st.columnDouble(i));
+    case db::FieldType::Integer:
+    case db::FieldType::AutoInc:
+        return Valore::Intero(st.columnInt(i));
+    case db::FieldType::Boolean:
+        return Valore::Intero(st.columnInt(i) != 0 ? 1 : 0);
+    default: {
+        Valore v;
+        v.tipo = Valore::Tipo::Testo;
+        v.t = st.columnText(i);
+        return v;
+    }
+    }
+}
+
+// Binds a value as the table layer stores it in a column of this type (decimals rounded
+// to their scale).
+void Lega(db::Statement& st, int i, const Colonna& c, const Valore& v)
+{
+    sqlite3_stmt* h = st.handle();
+    int rc = SQLITE_OK;
+    if (v.nullo()) {
+        rc = sqlite3_bind_null(h, i);
+    } else {
+        switch (c.tipo) {
+        case db::FieldType::Float:
+        case db::FieldType::Decimal: {
+            const double d = v.tipo == Valore::Tipo::Reale ? v.r : double(v.i);
+            rc = sqlite3_bind_double(h, i, c.tipo == db::FieldType::Decimal ? ArrotondaDecimali(d, c.scala) : d);
+            break;
+        }
         case db::FieldType::Integer:
         case db::FieldType::AutoInc:
-            return double(qint64(v));
-        default:
-            return v;
+            rc = sqlite3_bind_int64(h, i, v.tipo == Valore::Tipo::Reale ? qint64(v.r) : v.i);
+            break;
+        case db::FieldType::Boolean:
+            rc = sqlite3_bind_int64(h, i, (v.tipo == Valore::Tipo::Reale ? v.r != 0 : v.i != 0) ? 1 : 0);
+            break;
+        default: {
+            const QByteArray b = v.t.toUtf8();
+            rc = sqlite3_bind_text(h, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
         }
     }
-    Num operator()(const Num& v) const { return v ? Num((*this)(*v)) : Num(); }
+    if (rc != SQLITE_OK)
+        db::throwSqlite(sqlite3_db_handle(h), rc, QStringLiteral("bind"));
+}
+
+// ORDER BY of an index, as the table layer orders it.
+QString Ordine(const db::TableDef& def, const db::IndexDef& ix, const QString& alias = {})
+{
+    QStringList parti;
+    const QString pre = alias.isEmpty() ? QString() : alias + '.';
+    for (const QString& c : ix.fields) {
+        const db::FieldDef* f = def.field(c);
+        QString p = pre + db::quoteId(f ? f->name : c);
+        if (ix.caseInsensitive && f && Testo(f->type))
+            p += QStringLiteral(" COLLATE NOCASE");
+        parti << p;
+    }
+    parti << pre + QStringLiteral("rowid");
+    return parti.join(QStringLiteral(", "));
+}
+
+QDate Data(const db::Statement& st, int i)
+{
+    return st.columnNull(i) ? QDate() : QDate::fromString(st.columnText(i), Qt::ISODate);
+}
+
+// IMMOBILI columns the computation writes, in the order of the statement that reads their
+// current values.
+enum Mensile { mQuota, mTipo, mAliquota, mDetrazioni, mRiduzione, mTeste, mImponibile, mLorda, mDetUsate, mNetta, mAcconto, mTipoAcc, NumMensili };
+const char* const NomiMensili[NumMensili] = {"QUOTA",       "TIPO",         "ALIQUOTA",   "DETRAZIONI",
+                                             "RIDUZIONEPERC", "NUMEROTESTE", "IMPONIBILE", "IMPOSTALORDA",
+                                             "DETRAZIONIUTILIZZATE", "IMPOSTANETTA", "ACCONTO", "TIPOACC"};
+enum Annuale {
+    aPorzione,
+    aModalita,
+    aDetUsate,
+    aImponibile,
+    aDetrazioni,
+    aTipo,
+    aQuota,
+    aAliquota,
+    aRiduzione,
+    aTeste,
+    aDetPrimo,
+    aDetSecondo,
+    aEsente1,
+    aImposta,
+    aImposta1,
+    aImposta2,
+    NumAnnuali
+};
+const char* const NomiAnnuali[NumAnnuali] = {"PORZIONEABPRINC", "MODALITACALCOLO", "DETRAZIONIUTILIZZATE", "IMPONIBILE",
+                                             "DETRAZIONI",      "TIPO",            "QUOTA",                "ALIQUOTA",
+                                             "RIDUZIONEPERC",   "NUMEROTESTE",     "DETRAZIONIUTILIZZATEPRIMO",
+                                             "DETRAZIONIUTILIZZATESECONDO", "IMPOSTAESENTE1", "IMPOSTA", "IMPOSTA1", "IMPOSTA2"};
+constexpr int NumUscite = 12 * NumMensili + NumAnnuali;
+
+int Uscita(int mese, Mensile c)
+{
+    return (mese - 1) * NumMensili + c;
+}
+
+int Uscita(Annuale c)
+{
+    return 12 * NumMensili + c;
+}
+
+// Input columns of IMMOBILI, after the rowid.
+const char* const NomiIngressi[] = {"COMUNE", "CATASTO", "CATEGORIA", "VALORE", "TERRENOIMPAGRICOLO", "TERRENOZA", "ACCONTOALI2021",
+                                    "PORZIONEABPRINC", "DANONCONTEGGIARE", "ESENTEACCONTO2021", "ESENTESALDO2021", "SIMPLEINPUT",
+                                    "SIMPLEQUOTA", "SIMPLETIPO", "SIMPLENUMEROTESTE", "SIMPLERIDUZIONEPERC"};
+constexpr int NumIngressi = int(std::size(NomiIngressi));
+
+// The new values of a property's columns; a column left null-and-unset is not written.
+struct Scrittura {
+    std::array<Valore, NumUscite> valori{};
+    std::array<bool, NumUscite> scritta{};
+    void operator()(int i, const Valore& v)
+    {
+        valori[size_t(i)] = v;
+        scritta[size_t(i)] = true;
+    }
 };
 
-Precisione PrecisioneDi(db::Table& t, const QString& campo)
+// What a pass writes for a property, as the columns' values.
+Scrittura ValoriImmobile(const Immobile& im, bool acconto)
 {
-    const auto f = t.fieldByName(campo);
-    return {f.type(), f.scale()};
-}
-
-// Splits an amount in cents over parts in proportion to weights; the cents left by the
-// rounding go to the largest remainders, so the parts add up exactly. With no weight the
-// whole amount goes to the first part.
-std::vector<qint64> Ripartisci(qint64 cent, const std::vector<double>& pesi)
-{
-    std::vector<qint64> parti(pesi.size(), 0);
-    if (pesi.empty() || cent == 0)
-        return parti;
-    double somma = 0;
-    for (double p : pesi)
-        somma += p;
-    if (std::fabs(somma) < 1e-9) {
-        parti[0] = cent;
-        return parti;
-    }
-    std::vector<double> resti(pesi.size());
-    qint64 assegnati = 0;
-    for (size_t i = 0; i < pesi.size(); ++i) {
-        const double x = double(cent) * pesi[i] / somma;
-        parti[i] = qint64(std::floor(x + 1e-9));
-        resti[i] = x - double(parti[i]);
-        assegnati += parti[i];
-    }
-    qint64 resto = cent - assegnati;
-    std::vector<size_t> ordine(pesi.size());
-    for (size_t i = 0; i < ordine.size(); ++i)
-        ordine[i] = i;
-    std::stable_sort(ordine.begin(), ordine.end(), [&](size_t a, size_t b) { return resti[a] > resti[b]; });
-    for (size_t k = 0; resto != 0 && !ordine.empty(); k = (k + 1) % ordine.size()) {
-        parti[ordine[k]] += resto > 0 ? 1 : -1;
-        resto += resto > 0 ? -1 : 1;
-    }
-    return parti;
-}
-
-qint64 Centesimi(double euro)
-{
-    return std::llround(euro * 100.0);
-}
-
-// Columns of IMMOBILI read or written by the computation.
-struct CampiImmobili {
-    int id, comune, catasto, categoria, valore, terrenoImp, terrenoZA, accontoAli2021, porzione, daNonConteggiare,
-        esenteAcconto, esenteSaldo, simpleInput, simpleQuota, simpleTipo, simpleTeste, simpleRiduzione;
-    int tipo, modalita, quota, aliquota, detrazioni, riduzione, imponibile, numeroTeste, imposta, imposta1, imposta2,
-        impostaEsente1, detUsate, detUsatePrimo, detUsateSecondo;
-    std::array<int, 13> quotaM{}, aliquotaM{}, detrazioniM{}, riduzioneM{}, imponibileM{}, lordaM{}, detUsateM{}, nettaM{},
-        accontoM{}, testeM{}, tipoM{}, tipoAccM{};
-    Precisione pQuota, pAliquota, pDetrazioni, pRiduzione, pImponibile, pLorda, pDetUsate, pNetta, pAcconto, pTeste;
-    Precisione pImponibileAnno, pImposta, pImposta1, pImposta2, pEsente1, pDetUsateAnno, pDetPrimo, pDetSecondo;
-
-    void leggi(db::Table& t)
-    {
-        const auto& def = t.definition();
-        QHash<QString, int> indice;
-        for (int i = 0; i < def.fields.size(); ++i)
-            indice.insert(def.fields[i].name.toUpper(), i);
-        auto n = [&](const QString& nome) {
-            const int i = indice.value(nome, -1);
-            if (i < 0)
-                throw ErroreDatabase(QStringLiteral("Campo %1 non trovato nella tabella IMMOBILI").arg(nome));
-            return i;
-        };
-        id = n("IDUNICO");
-        comune = n("COMUNE");
-        catasto = n("CATASTO");
-        categoria = n("CATEGORIA");
-        valore = n("VALORE");
-        terrenoImp = n("TERRENOIMPAGRICOLO");
-        terrenoZA = n("TERRENOZA");
-        accontoAli2021 = n("ACCONTOALI2021");
-        porzione = n("PORZIONEABPRINC");
-        daNonConteggiare = n("DANONCONTEGGIARE");
-        esenteAcconto = n("ESENTEACCONTO2021");
-        esenteSaldo = n("ESENTESALDO2021");
-        simpleInput = n("SIMPLEINPUT");
-        simpleQuota = n("SIMPLEQUOTA");
-        simpleTipo = n("SIMPLETIPO");
-        simpleTeste = n("SIMPLENUMEROTESTE");
-        simpleRiduzione = n("SIMPLERIDUZIONEPERC");
-        tipo = n("TIPO");
-        modalita = n("MODALITACALCOLO");
-        quota = n("QUOTA");
-        aliquota = n("ALIQUOTA");
-        detrazioni = n("DETRAZIONI");
-        riduzione = n("RIDUZIONEPERC");
-        imponibile = n("IMPONIBILE");
-        numeroTeste = n("NUMEROTESTE");
-        imposta = n("IMPOSTA");
-        imposta1 = n("IMPOSTA1");
-        imposta2 = n("IMPOSTA2");
-        impostaEsente1 = n("IMPOSTAESENTE1");
-        detUsate = n("DETRAZIONIUTILIZZATE");
-        detUsatePrimo = n("DETRAZIONIUTILIZZATEPRIMO");
-        detUsateSecondo = n("DETRAZIONIUTILIZZATESECONDO");
-        for (int m = 1; m <= 12; ++m) {
-            const QString s = QString::number(m);
-            quotaM[m] = n("QUOTA" + s);
-            aliquotaM[m] = n("ALIQUOTA" + s);
-            detrazioniM[m] = n("DETRAZIONI" + s);
-            riduzioneM[m] = n("RIDUZIONEPERC" + s);
-            imponibileM[m] = n("IMPONIBILE" + s);
-            lordaM[m] = n("IMPOSTALORDA" + s);
-            detUsateM[m] = n("DETRAZIONIUTILIZZATE" + s);
-            nettaM[m] = n("IMPOSTANETTA" + s);
-            accontoM[m] = n("ACCONTO" + s);
-            testeM[m] = n("NUMEROTESTE" + s);
-            tipoM[m] = n("TIPO" + s);
-            tipoAccM[m] = n("TIPOACC" + s);
+    Scrittura w;
+    for (int m = 1; m <= 12; ++m) {
+        const Mese& x = im.mesi[m];
+        w(Uscita(m, mQuota), Valore::Di(x.quota));
+        w(Uscita(m, mTipo), Valore::Di(x.tipo));
+        w(Uscita(m, mAliquota), Valore::Di(x.aliquota));
+        w(Uscita(m, mDetrazioni), Valore::Di(x.detrazioni));
+        w(Uscita(m, mRiduzione), Valore::Di(x.riduzione));
+        w(Uscita(m, mTeste), x.teste ? Valore::Intero(qint64(*x.teste)) : Valore());
+        w(Uscita(m, mImponibile), Valore::Di(x.imponibile));
+        w(Uscita(m, mLorda), Valore::Di(x.lorda));
+        w(Uscita(m, mDetUsate), Valore::Di(x.detUsate));
+        w(Uscita(m, mNetta), Valore::Di(x.netta));
+        if (acconto) {
+            w(Uscita(m, mAcconto), Valore::Di(x.acconto));
+            w(Uscita(m, mTipoAcc), Valore::Di(x.tipoAcc));
+        } else if (x.acconto != im.accontoPrec[m]) {
+            w(Uscita(m, mAcconto), Valore::Di(x.acconto));
         }
-        auto p = [&](int i) { return Precisione{def.fields[i].type, def.fields[i].scale}; };
-        pQuota = p(quotaM[1]);
-        pAliquota = p(aliquotaM[1]);
-        pDetrazioni = p(detrazioniM[1]);
-        pRiduzione = p(riduzioneM[1]);
-        pImponibile = p(imponibileM[1]);
-        pLorda = p(lordaM[1]);
-        pDetUsate = p(detUsateM[1]);
-        pNetta = p(nettaM[1]);
-        pAcconto = p(accontoM[1]);
-        pTeste = p(testeM[1]);
-        pImponibileAnno = p(imponibile);
-        pImposta = p(imposta);
-        pImposta1 = p(imposta1);
-        pImposta2 = p(imposta2);
-        pEsente1 = p(impostaEsente1);
-        pDetUsateAnno = p(detUsate);
-        pDetPrimo = p(detUsatePrimo);
-        pDetSecondo = p(detUsateSecondo);
     }
-};
-
-struct Possesso {
-    double quota = 0;
-    QDate acquisto, vendita;
-};
-
-struct Utilizzo {
-    QString uso;
-    QDate dal, al;
-    Num riduzione, teste;
-};
-
-struct Mese {
-    Num quota, aliquota, detrazioni, riduzione, imponibile, lorda, detUsate, netta, acconto, teste;
-    QString tipo, tipoAcc;
-};
-
-// Kind flags of a property.
-enum Flag { fAP, fFR, fTA, fAF, fAL, fUP, fBM, NumFlag };
-constexpr TipoImposta TipoDiFlag[NumFlag] = {TipoImposta::AP, TipoImposta::FR, TipoImposta::TA, TipoImposta::AF,
-                                             TipoImposta::AL, TipoImposta::UP, TipoImposta::BM};
-
-// One property of the taxpayer through a pass.
-struct Immobile {
-    qint64 id = 0;
-    qint64 riga = 0; // bookmark
-    QString comune, catasto, categoria;
-    double valore = 0;
-    bool terrenoImp = false, terrenoZA = false, accontoAli2021 = false, porzione = false, daNonConteggiare = false,
-         esenteAcconto = false, esenteSaldo = false, simpleInput = false;
-    double simpleQuota = 0, simpleRiduzione = 0;
-    QString simpleTipo;
-    int simpleTeste = 0;
-    // left by the last first-instalment pass
-    std::array<Num, 13> accontoPrec{};
-    std::array<QString, 13> tipoAccPrec{};
-    double imposta1Prec = 0, esente1Prec = 0, detPrimoPrec = 0;
-
-    // results
-    std::array<Mese, 13> mesi{};
-    bool contato = true;
-    bool flag[NumFlag] = {};
-    bool ritardoUltimo = false; // late flag of the last period row examined
-    bool porzioneSpenta = false;
-    QString tipo, modalita;
-    double imposta = 0, imposta1 = 0, imposta2 = 0, esente1 = 0;
-    double detUsate = 0, detPrimo = 0, detSecondo = 0, imponibile = 0;
-};
-
-struct Linea {
-    QString descrizione;
-    double acconto = 0, accontoComune = 0, accontoStato = 0;
-    double saldo = 0, saldoComune = 0, saldoStato = 0;
-    double totale = 0, totaleComune = 0, totaleStato = 0;
-};
-
-struct Importi {
-    double k1[2] = {}, k2[2] = {}, k[2] = {}; // [0] municipality, [1] State
-};
-
-struct RigaRiepilogo {
-    QString comune;
-    qint64 idunico = 0;
-    int conteggi[NumFlag] = {};
-    double totale = 0, totale1 = 0, totale2 = 0, det = 0, det1 = 0, det2 = 0;
-    double totaleComune = 0, totaleStato = 0, totale1Comune = 0, totale1Stato = 0, totale2Comune = 0, totale2Stato = 0;
-    std::vector<int> immobili;
-    std::vector<Linea> linee;
-    QHash<QString, int> lineaDi;
-    Importi tipi[7]; // by TipoImposta
-    double nr1[7][2] = {}, nr2[7][2] = {};
-    QString avviso;
-
-    int linea(const QString& d)
-    {
-        auto it = lineaDi.constFind(d);
-        if (it != lineaDi.constEnd())
-            return *it;
-        Linea l;
-        l.descrizione = d;
-        linee.push_back(l);
-        lineaDi.insert(d, int(linee.size()) - 1);
-        return int(linee.size()) - 1;
+    if (im.porzioneSpenta)
+        w(Uscita(aPorzione), Valore::Intero(0));
+    w(Uscita(aModalita), Valore::Di(CodiceModalita(im.modalita)));
+    w(Uscita(aDetUsate), Valore::Di(im.detUsate));
+    w(Uscita(aImponibile), Valore::Di(im.imponibile));
+    switch (im.modalita) {
+    case Modalita::Esclusa:
+        w(Uscita(aDetrazioni), Valore::Di(0.0));
+        break;
+    case Modalita::Annuale: {
+        const Mese& p = *std::find_if(im.mesi.begin() + 1, im.mesi.end(), [](const Mese& x) { return x.quota.value_or(0.0) != 0; });
+        w(Uscita(aTipo), Valore::Di(im.tipo));
+        w(Uscita(aQuota), Valore::Di(p.quota));
+        w(Uscita(aDetrazioni), Valore::Di(p.detrazioni));
+        w(Uscita(aAliquota), Valore::Di(p.aliquota));
+        w(Uscita(aRiduzione), Valore::Di(p.riduzione));
+        w(Uscita(aTeste), Valore::Intero(p.teste.value_or(0.0) > 0 ? qint64(*p.teste) : 0));
+        break;
     }
-};
-
-// Exempt part of the farm-land base.
-double QuotaEsenteTerreni(double t)
-{
-    if (t < 6000)
-        return t;
-    if (t < 15500)
-        return 6000 + 0.70 * (t - 6000);
-    if (t < 25500)
-        return 12650 + 0.50 * (t - 15500);
-    if (t < 32000)
-        return 17650 + 0.25 * (t - 25500);
-    return 19275;
+    case Modalita::Mensile:
+        w(Uscita(aTipo), Valore::Di(im.tipo));
+        w(Uscita(aQuota), Valore::Di(0.0));
+        w(Uscita(aDetrazioni), Valore::Di(0.0));
+        w(Uscita(aAliquota), Valore::Di(0.0));
+        w(Uscita(aRiduzione), Valore::Di(0.0));
+        break;
+    }
+    w(Uscita(aDetPrimo), Valore::Di(im.detPrimo));
+    w(Uscita(aDetSecondo), Valore::Di(im.detSecondo));
+    w(Uscita(aEsente1), Valore::Di(im.esente1));
+    w(Uscita(aImposta), Valore::Di(im.imposta));
+    w(Uscita(aImposta1), Valore::Di(im.imposta1));
+    w(Uscita(aImposta2), Valore::Di(im.imposta2));
+    return w;
 }
 
-void Accoda(QString& testo, const QString& riga)
-{
-    if (!testo.isEmpty())
-        testo += QStringLiteral("\r\n");
-    testo += riga;
-}
+// A property as read, with the current values of the columns the pass writes.
+struct Letto {
+    qint64 rowid = 0;
+    std::array<Valore, NumUscite> attuali{};
+};
 
-} // namespace
-
-// Columns of RIEPILOGO and DETTAGLIORIEPILOGO written by the computation.
-struct CampiRiepilogo {
+// RIEPILOGO columns written by the computation, in the order of the INSERT.
+struct ColonneRiepilogo {
+    std::vector<Colonna> colonne;
     int idSoggetto, comune, totale, totale1, totale2, det, det1, det2, totaleComune, totaleStato, totale1Comune, totale1Stato,
         totale2Comune, totale2Stato, avviso;
-    int immobili[NumFlag];
-    int k[7][2], k1[7][2], k2[7][2], nr1[7][2], nr2[7][2]; // by TipoImposta and beneficiary (-1: none)
-    int dIdRiepilogo, dDescrizione, dAcconto, dAccontoComune, dAccontoStato, dSaldo, dSaldoComune, dSaldoStato, dTotale,
-        dTotaleComune, dTotaleStato;
+    std::array<int, 7> immobili{};
+    int k[7][2], k1[7][2], k2[7][2], nr1[7][2], nr2[7][2]; // -1: no such field
 
-    void leggi(db::Table& r, db::Table& d)
+    void leggi(const db::TableDef& def)
     {
-        auto n = [](db::Table& t, const QString& nome) { return t.fieldByName(nome).index(); };
-        idSoggetto = n(r, "IDSOGGETTO");
-        comune = n(r, "COMUNE");
-        totale = n(r, "TOTALE");
-        totale1 = n(r, "TOTALE1");
-        totale2 = n(r, "TOTALE2");
-        det = n(r, "DETABPRINC");
-        det1 = n(r, "DETABPRINC1");
-        det2 = n(r, "DETABPRINC2");
-        totaleComune = n(r, "TOTALE-COMUNE");
-        totaleStato = n(r, "TOTALE-STATO");
-        totale1Comune = n(r, "TOTALE1-COMUNE");
-        totale1Stato = n(r, "TOTALE1-STATO");
-        totale2Comune = n(r, "TOTALE2-COMUNE");
-        totale2Stato = n(r, "TOTALE2-STATO");
-        avviso = n(r, "AVVISORIMBORSO");
-        for (int f = 0; f < NumFlag; ++f)
-            immobili[f] = n(r, NomeCampoImmobili(TipoDiFlag[f]));
+        auto n = [&](const QString& nome) {
+            colonne.push_back(ColonnaDi(def, nome));
+            return int(colonne.size()) - 1;
+        };
+        idSoggetto = n("IDSOGGETTO");
+        comune = n("COMUNE");
+        totale = n("TOTALE");
+        totale1 = n("TOTALE1");
+        totale2 = n("TOTALE2");
+        det = n("DETABPRINC");
+        det1 = n("DETABPRINC1");
+        det2 = n("DETABPRINC2");
+        totaleComune = n("TOTALE-COMUNE");
+        totaleStato = n("TOTALE-STATO");
+        totale1Comune = n("TOTALE1-COMUNE");
+        totale1Stato = n("TOTALE1-STATO");
+        totale2Comune = n("TOTALE2-COMUNE");
+        totale2Stato = n("TOTALE2-STATO");
+        avviso = n("AVVISORIMBORSO");
+        for (TipoImposta t : TipiImposta)
+            immobili[size_t(t)] = n(NomeCampoImmobili(t));
         const Beneficiario ben[2] = {Beneficiario::Comune, Beneficiario::Stato};
         for (TipoImposta t : TipiImposta) {
             const int i = int(t);
             for (int b = 0; b < 2; ++b) {
                 const bool c = b == 0 || TipoConQuotaStatale(t);
-                k[i][b] = c ? n(r, NomeCampoRiepilogo(t, 0, ben[b])) : -1;
-                k1[i][b] = c ? n(r, NomeCampoRiepilogo(t, 1, ben[b])) : -1;
-                k2[i][b] = c ? n(r, NomeCampoRiepilogo(t, 2, ben[b])) : -1;
-                nr1[i][b] = c ? n(r, NomeCampoRiepilogo(t, 1, ben[b], "_NR")) : -1;
-                nr2[i][b] = c ? n(r, NomeCampoRiepilogo(t, 2, ben[b], "_NR")) : -1;
+                k[i][b] = c ? n(NomeCampoRiepilogo(t, 0, ben[b])) : -1;
+                k1[i][b] = c ? n(NomeCampoRiepilogo(t, 1, ben[b])) : -1;
+                k2[i][b] = c ? n(NomeCampoRiepilogo(t, 2, ben[b])) : -1;
+                nr1[i][b] = c ? n(NomeCampoRiepilogo(t, 1, ben[b], "_NR")) : -1;
+                nr2[i][b] = c ? n(NomeCampoRiepilogo(t, 2, ben[b], "_NR")) : -1;
             }
         }
-        dIdRiepilogo = n(d, "IDRIEPILOGO");
-        dDescrizione = n(d, "DESCRIZIONE");
-        dAcconto = n(d, "ACCONTO");
-        dAccontoComune = n(d, "ACCONTO-COMUNE");
-        dAccontoStato = n(d, "ACCONTO-STATO");
-        dSaldo = n(d, "SALDO");
-        dSaldoComune = n(d, "SALDO-COMUNE");
-        dSaldoStato = n(d, "SALDO-STATO");
-        dTotale = n(d, "TOTALE");
-        dTotaleComune = n(d, "TOTALE-COMUNE");
-        dTotaleStato = n(d, "TOTALE-STATO");
     }
 };
+
+enum Dettaglio { dIdRiepilogo, dDescrizione, dAcconto, dAccontoComune, dAccontoStato, dSaldo, dSaldoComune, dSaldoStato, dTotale, dTotaleComune, dTotaleStato, NumDettaglio };
+const char* const NomiDettaglio[NumDettaglio] = {"IDRIEPILOGO", "DESCRIZIONE", "ACCONTO", "ACCONTO-COMUNE", "ACCONTO-STATO", "SALDO",
+                                                 "SALDO-COMUNE", "SALDO-STATO", "TOTALE", "TOTALE-COMUNE", "TOTALE-STATO"};
+
+QString Inserimento(const QString& tabella, const std::vector<Colonna>& colonne)
+{
+    QStringList nomi, segni;
+    for (const Colonna& c : colonne) {
+        nomi << db::quoteId(c.nome);
+        segni << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(db::quoteId(tabella), nomi.join(", "), segni.join(", "));
+}
+
+} // namespace
 
 struct CalcoloIMU2021::Impl {
-    CalcoloIMU2021& pub;
-    std::unique_ptr<db::Table> immobiliPropria, riepilogoPropria, dettaglioPropria;
-    db::Table* immobili = nullptr;
-    db::Table* riepilogo = nullptr;
-    db::Table* dettaglio = nullptr;
-    db::Table provenienza, utilizzo;
-    FonteAliquote fonte;
-    CampiImmobili ci{};
-    CampiRiepilogo cr{};
+    Archivio archivio;
+    Tabelle esterne;
+    RicalcoloRavvedimento* ravvedimento = nullptr;
     qint64 idSoggetto = 0;
+    QString erroriAliquote;
 
-    // pass state
-    bool acconto = true;
-    QString avvisi;
-    double residuo = 0;
-    bool abitazioneTrovata = false;
-    bool pertinenzaPrima = false;
-    int contatori[3][13] = {}; // C/2, C/6, C/7 per month
-    double baseTerreni = 0;
-    std::vector<Immobile> elenco;
-    QStringList categorie;
-    std::vector<RigaRiepilogo> righe;
-    QHash<QString, int> rigaDi;
+    std::unique_ptr<db::Table> immobiliPropria, riepilogoPropria, dettaglioPropria;
+    FonteAliquote fonte;
 
-    Precisione pDett, pRiep2, pRiep4;
+    // prepared on the first pass
+    bool pronto = false;
+    std::shared_ptr<db::Database> dati, memoria;
+    Precisioni precisioni;
+    std::array<Colonna, NumUscite> uscite;
+    ColonneRiepilogo colRiepilogo;
+    std::vector<Colonna> colDettaglio;
+    db::Statement selImmobili, selPossessi, selUsi, cancDettaglio, cancRiepilogo, insRiepilogo, insDettaglio;
+    std::unordered_map<std::string, db::Statement> aggiornamenti; // UPDATEs by the set of columns
+    bool inBlocco = false;
 
-    Impl(CalcoloIMU2021& p, const Tabelle& est) : pub(p), fonte(SystemPath)
+    Impl(const Archivio& a, const Tabelle& e, RicalcoloRavvedimento* r) : archivio(a), esterne(e), ravvedimento(r), fonte(a)
     {
         AssicuraTabelleRiepilogo();
-        const QString memoria = QString::fromLatin1(db::Database::Memory);
-        auto apri = [](std::unique_ptr<db::Table>& propria, db::Table* esterna, const QString& cartella, const char* nome) {
-            if (esterna) {
-                if (!esterna->active())
-                    ApriTabella(*esterna, cartella, QString(), QString::fromLatin1(nome));
-                return esterna;
-            }
-            propria = std::make_unique<db::Table>();
-            ApriPerIntervalli(*propria, cartella, QString::fromLatin1(nome));
-            return propria.get();
-        };
-        immobili = apri(immobiliPropria, est.immobili, DataPath, "IMMOBILI");
-        riepilogo = apri(riepilogoPropria, est.riepilogo, memoria, NomeTabellaRiepilogo);
-        dettaglio = apri(dettaglioPropria, est.dettaglio, memoria, NomeTabellaDettaglioRiepilogo);
-        ApriPerIntervalli(provenienza, DataPath, QStringLiteral("PROVENIENZA"));
-        ApriPerIntervalli(utilizzo, DataPath, QStringLiteral("UTILIZZO"));
-        ci.leggi(*immobili);
-        cr.leggi(*riepilogo, *dettaglio);
-        pDett = PrecisioneDi(*dettaglio, QStringLiteral("ACCONTO"));
-        pRiep2 = PrecisioneDi(*riepilogo, QStringLiteral("TOTALE"));
-        pRiep4 = PrecisioneDi(*riepilogo, QStringLiteral("DETABPRINC"));
     }
 
-    QString Passo(bool lAcconto);
     void Prepara();
-    void LeggiImmobili();
-    void CalcolaImmobile(int i);
-    void ScriviImmobile(const Immobile& im, bool soloAnnuali);
-    void TotaliImmobili();
-    void LineeDettaglio(RigaRiepilogo& r);
-    void QuoteETipi(RigaRiepilogo& r);
-    void RimborsiEArrotondamenti(RigaRiepilogo& r);
-    void ScriviRiepilogo();
-    void Avvisi();
-    double Aliquota(Immobile& im, int pos, const QString& tipo);
-};
+    QString Passo(bool acconto);
+    std::vector<Letto> LeggiImmobili(Passata& p);
+    void ScriviImmobili(const Passata& p, const std::vector<Letto>& letti);
+    void ScriviRiepilogo(const Passata& p, std::vector<qint64>& id);
+    void Ravvedimento(const Passata& p, const std::vector<qint64>& id);
+    void Posiziona();
 
-// ---- preparation ----
+    db::Table& Propria(std::unique_ptr<db::Table>& t, Cartella c, const char* nome)
+    {
+        if (!t) {
+            t = std::make_unique<db::Table>();
+            archivio.apri(*t, c, QString::fromLatin1(nome));
+        }
+        return *t;
+    }
+    db::Table& Immobili() { return esterne.immobili ? *esterne.immobili : Propria(immobiliPropria, Cartella::Dati, "IMMOBILI"); }
+    db::Table& Riepilogo()
+    {
+        return esterne.riepilogo ? *esterne.riepilogo : Propria(riepilogoPropria, Cartella::Memoria, NomeTabellaRiepilogo);
+    }
+    db::Table& Dettaglio()
+    {
+        return esterne.dettaglio ? *esterne.dettaglio : Propria(dettaglioPropria, Cartella::Memoria, NomeTabellaDettaglioRiepilogo);
+    }
+};
 
 void CalcoloIMU2021::Impl::Prepara()
 {
-    // post pending edits of the tables the pass works on
-    for (db::Table* t : {immobili, riepilogo, dettaglio})
-        t->checkBrowseMode();
-    // the taxpayer's summary rows and their detail lines go
-    riepilogo->setRange({idSoggetto}, {idSoggetto});
-    while (!riepilogo->isEmpty()) {
-        riepilogo->first();
-        const qint64 r = riepilogo->fieldByName(QStringLiteral("IDUNICO")).asLargeInt();
-        dettaglio->setRange({r}, {r});
-        while (!dettaglio->isEmpty()) {
-            dettaglio->first();
-            dettaglio->deleteRecord();
-        }
-        riepilogo->deleteRecord();
+    if (pronto)
+        return;
+    dati = archivio.dati();
+    memoria = archivio.memoria();
+    sqlite3* hd = dati->handle();
+    sqlite3* hm = memoria->handle();
+    if (!hd)
+        throw ErroreDatabase(QStringLiteral("La banca dati della cartella %1 non esiste").arg(archivio.percorso(Cartella::Dati)));
+    const db::TableDef im = dati->tableDef(QStringLiteral("IMMOBILI"));
+    const db::TableDef pr = dati->tableDef(QStringLiteral("PROVENIENZA"));
+    const db::TableDef ut = dati->tableDef(QStringLiteral("UTILIZZO"));
+    const db::TableDef ri = memoria->tableDef(QString::fromLatin1(NomeTabellaRiepilogo));
+    const db::TableDef de = memoria->tableDef(QString::fromLatin1(NomeTabellaDettaglioRiepilogo));
+
+    Precisioni& p = precisioni;
+    auto pm = [&](const char* nome) { return PrecisioneDi(im, QString::fromLatin1(nome) + '1'); };
+    auto pa = [&](const char* nome) { return PrecisioneDi(im, QString::fromLatin1(nome)); };
+    p.quota = pm("QUOTA");
+    p.aliquota = pm("ALIQUOTA");
+    p.detrazioni = pm("DETRAZIONI");
+    p.riduzione = pm("RIDUZIONEPERC");
+    p.imponibile = pm("IMPONIBILE");
+    p.lorda = pm("IMPOSTALORDA");
+    p.detUsate = pm("DETRAZIONIUTILIZZATE");
+    p.netta = pm("IMPOSTANETTA");
+    p.acconto = pm("ACCONTO");
+    p.teste = pm("NUMEROTESTE");
+    p.imponibileAnno = pa("IMPONIBILE");
+    p.imposta = pa("IMPOSTA");
+    p.imposta1 = pa("IMPOSTA1");
+    p.imposta2 = pa("IMPOSTA2");
+    p.esente1 = pa("IMPOSTAESENTE1");
+    p.detUsateAnno = pa("DETRAZIONIUTILIZZATE");
+    p.detPrimo = pa("DETRAZIONIUTILIZZATEPRIMO");
+    p.detSecondo = pa("DETRAZIONIUTILIZZATESECONDO");
+    p.dettaglio = PrecisioneDi(de, QStringLiteral("ACCONTO"));
+    p.riepilogo2 = PrecisioneDi(ri, QStringLiteral("TOTALE"));
+    p.riepilogo4 = PrecisioneDi(ri, QStringLiteral("DETABPRINC"));
+
+    // the properties in the order of the caller's cursor (its current index), else the primary one
+    const db::IndexDef* ix = &im.indexes.front();
+    if (esterne.immobili && esterne.immobili->active()) {
+        const QStringList campi = esterne.immobili->indexFields();
+        for (const db::IndexDef& x : im.indexes)
+            if (x.fields == campi) {
+                ix = &x;
+                break;
+            }
     }
-    residuo = 0;
-    abitazioneTrovata = false;
-    pertinenzaPrima = false;
-    for (auto& c : contatori)
-        std::fill(std::begin(c), std::end(c), 0);
-    baseTerreni = 0;
-    elenco.clear();
-    categorie.clear();
-    righe.clear();
-    rigaDi.clear();
+    QStringList colonne{QStringLiteral("rowid")};
+    for (const char* n : NomiIngressi)
+        colonne << db::quoteId(ColonnaDi(im, QString::fromLatin1(n)).nome);
+    for (int m = 1; m <= 12; ++m)
+        for (int c = 0; c < NumMensili; ++c)
+            uscite[size_t(Uscita(m, Mensile(c)))] = ColonnaDi(im, QString::fromLatin1(NomiMensili[c]) + QString::number(m));
+    for (int c = 0; c < NumAnnuali; ++c)
+        uscite[size_t(Uscita(Annuale(c)))] = ColonnaDi(im, QString::fromLatin1(NomiAnnuali[c]));
+    for (const Colonna& c : uscite)
+        colonne << db::quoteId(c.nome);
+    selImmobili = db::Statement(hd, QStringLiteral("SELECT %1 FROM IMMOBILI WHERE IDSOGGETTO = ?1 ORDER BY %2").arg(colonne.join(", "), Ordine(im, *ix)));
+    // period rows of every property of the taxpayer, each property's in its primary order
+    selPossessi = db::Statement(hd, QStringLiteral("SELECT p.IDIMMOBILE, p.QUOTA, p.DDIACQ, p.DDIVEN FROM PROVENIENZA p "
+                                                   "WHERE p.IDIMMOBILE IN (SELECT IDUNICO FROM IMMOBILI WHERE IDSOGGETTO = ?1) ORDER BY %1")
+                                        .arg(Ordine(pr, pr.indexes.front(), QStringLiteral("p"))));
+    selUsi = db::Statement(hd, QStringLiteral("SELECT u.IDIMMOBILE, u.UTILIZZO, u.UTILIZZODAL, u.UTILIZZOAL, u.RIDUZIONEPERC, u.NUMEROTESTE "
+                                              "FROM UTILIZZO u WHERE u.IDIMMOBILE IN (SELECT IDUNICO FROM IMMOBILI WHERE IDSOGGETTO = ?1) "
+                                              "ORDER BY %1")
+                                   .arg(Ordine(ut, ut.indexes.front(), QStringLiteral("u"))));
+
+    colRiepilogo.leggi(ri);
+    for (const char* n : NomiDettaglio)
+        colDettaglio.push_back(ColonnaDi(de, QString::fromLatin1(n)));
+    cancDettaglio = db::Statement(hm, QStringLiteral("DELETE FROM DETTAGLIORIEPILOGO WHERE IDRIEPILOGO IN "
+                                                     "(SELECT IDUNICO FROM RIEPILOGO WHERE IDSOGGETTO = ?1)"));
+    cancRiepilogo = db::Statement(hm, QStringLiteral("DELETE FROM RIEPILOGO WHERE IDSOGGETTO = ?1"));
+    insRiepilogo = db::Statement(hm, Inserimento(ri.name, colRiepilogo.colonne));
+    insDettaglio = db::Statement(hm, Inserimento(de.name, colDettaglio));
+    pronto = true;
 }
 
-void CalcoloIMU2021::Impl::LeggiImmobili()
+std::vector<Letto> CalcoloIMU2021::Impl::LeggiImmobili(Passata& p)
 {
-    db::Table& t = *immobili;
-    t.setRange({idSoggetto}, {idSoggetto});
-    for (t.first(); !t.eof(); t.next()) {
+    std::vector<Letto> letti;
+    std::unordered_map<qint64, size_t> posizione;
+    db::Statement& st = selImmobili;
+    st.reset();
+    st.bind(1, idSoggetto);
+    auto testo = [&](int i) { return st.columnNull(i) ? QString() : st.columnText(i); };
+    while (st.step()) {
         Immobile im;
-        auto f = [&](int i) { return t.field(i); };
-        im.riga = t.bookmark();
-        im.id = f(ci.id).asLargeInt();
-        im.comune = f(ci.comune).asString();
-        im.catasto = f(ci.catasto).asString();
-        im.categoria = f(ci.categoria).asString();
-        im.valore = f(ci.valore).asFloat();
-        im.terrenoImp = f(ci.terrenoImp).asBoolean();
-        im.terrenoZA = f(ci.terrenoZA).asBoolean();
-        im.accontoAli2021 = f(ci.accontoAli2021).asBoolean();
-        im.porzione = f(ci.porzione).asBoolean();
-        im.daNonConteggiare = f(ci.daNonConteggiare).asBoolean();
-        im.esenteAcconto = f(ci.esenteAcconto).asBoolean();
-        im.esenteSaldo = f(ci.esenteSaldo).asBoolean();
-        im.simpleInput = f(ci.simpleInput).asBoolean();
-        im.simpleQuota = f(ci.simpleQuota).asFloat();
-        im.simpleTipo = f(ci.simpleTipo).asString();
-        im.simpleTeste = f(ci.simpleTeste).asInteger();
-        im.simpleRiduzione = f(ci.simpleRiduzione).asFloat();
-        if (!acconto) {
+        Letto l;
+        l.rowid = st.columnInt(0);
+        int c = 1;
+        im.comune = testo(c++);
+        im.catasto = testo(c++);
+        im.categoria = testo(c++);
+        im.valore = st.columnDouble(c++);
+        im.terrenoImp = st.columnInt(c++) != 0;
+        im.terrenoZA = st.columnInt(c++) != 0;
+        im.accontoAli2021 = st.columnInt(c++) != 0;
+        im.porzione = st.columnInt(c++) != 0;
+        im.daNonConteggiare = st.columnInt(c++) != 0;
+        im.esenteAcconto = st.columnInt(c++) != 0;
+        im.esenteSaldo = st.columnInt(c++) != 0;
+        im.simpleInput = st.columnInt(c++) != 0;
+        im.simpleQuota = st.columnDouble(c++);
+        im.simpleTipo = testo(c++);
+        im.simpleTeste = int(st.columnInt(c++));
+        im.simpleRiduzione = st.columnDouble(c++);
+        for (int u = 0; u < NumUscite; ++u)
+            l.attuali[size_t(u)] = Leggi(st, c + u, uscite[size_t(u)].tipo);
+        if (!p.acconto) {
             for (int m = 1; m <= 12; ++m) {
-                const auto a = f(ci.accontoM[m]);
-                im.accontoPrec[m] = a.isNull() ? Num() : Num(a.asFloat());
-                im.tipoAccPrec[m] = f(ci.tipoAccM[m]).asString();
+                const Valore& a = l.attuali[size_t(Uscita(m, mAcconto))];
+                im.accontoPrec[m] = a.nullo() ? Num() : Num(a.tipo == Valore::Tipo::Reale ? a.r : double(a.i));
+                im.tipoAccPrec[m] = l.attuali[size_t(Uscita(m, mTipoAcc))].t;
             }
-            im.imposta1Prec = f(ci.imposta1).asFloat();
-            im.esente1Prec = f(ci.impostaEsente1).asFloat();
-            im.detPrimoPrec = f(ci.detUsatePrimo).asFloat();
+            auto reale = [&](Annuale x) {
+                const Valore& v = l.attuali[size_t(Uscita(x))];
+                return v.tipo == Valore::Tipo::Reale ? v.r : double(v.i);
+            };
+            im.imposta1Prec = reale(aImposta1);
+            im.esente1Prec = reale(aEsente1);
+            im.detPrimoPrec = reale(aDetPrimo);
         }
-        categorie << im.categoria;
-        elenco.push_back(std::move(im));
+        posizione.emplace(l.rowid, p.immobili.size());
+        p.immobili.push_back(std::move(im));
+        letti.push_back(std::move(l));
     }
-}
+    st.reset();
+    if (p.immobili.empty())
+        return letti;
 
-double CalcoloIMU2021::Impl::Aliquota(Immobile& im, int pos, const QString& tipo)
-{
-    return CercaAliquota(
-        fonte, im.comune, tipo, acconto, im.categoria, im.flag[fUP], im.accontoAli2021,
-        [this, pos] { return PertinenzaDiLusso(categorie, pos); }, pub.cErroriPerAliquoteMancanti);
-}
-
-// ---- one property: monthly parameters, tax, instalments ----
-
-void CalcoloIMU2021::Impl::CalcolaImmobile(int pos)
-{
-    Immobile& im = elenco[size_t(pos)];
-    const bool nct = Uguale(im.catasto, "NCT");
-    const CampiImmobili& c = ci;
-
-    // periods
-    std::vector<Possesso> possessi;
-    std::vector<Utilizzo> usi;
-    if (im.simpleInput) {
-        const QDate inizio(2021, 1, 1), fine(2021, 12, 31);
-        if (im.simpleQuota > 0)
-            possessi.push_back({im.simpleQuota, inizio, fine});
-        if (!im.simpleTipo.isEmpty()) {
-            Utilizzo u;
-            u.uso = im.simpleTipo;
-            u.riduzione = im.simpleRiduzione;
-            u.dal = inizio;
-            u.al = fine;
-            if (im.simpleTipo.contains(QLatin1String(usi::AbitazionePrincipale))) {
-                if (im.simpleTeste > 0)
-                    u.teste = double(im.simpleTeste);
-                else if (im.simpleQuota > 0)
-                    u.teste = std::trunc(100.0 / im.simpleQuota);
-            }
-            usi.push_back(u);
-        }
-    } else {
-        provenienza.setRange({im.id}, {im.id});
-        const auto fQ = provenienza.fieldByName(QStringLiteral("QUOTA")), fA = provenienza.fieldByName(QStringLiteral("DDIACQ")),
-                   fV = provenienza.fieldByName(QStringLiteral("DDIVEN"));
-        for (provenienza.first(); !provenienza.eof(); provenienza.next())
-            possessi.push_back({fQ.asFloat(), fA.asDate(), fV.asDate()});
-        utilizzo.setRange({im.id}, {im.id});
-        const auto fU = utilizzo.fieldByName(QStringLiteral("UTILIZZO")), fD = utilizzo.fieldByName(QStringLiteral("UTILIZZODAL")),
-                   fL = utilizzo.fieldByName(QStringLiteral("UTILIZZOAL")), fR = utilizzo.fieldByName(QStringLiteral("RIDUZIONEPERC")),
-                   fT = utilizzo.fieldByName(QStringLiteral("NUMEROTESTE"));
-        for (utilizzo.first(); !utilizzo.eof(); utilizzo.next()) {
-            Utilizzo u;
-            u.uso = fU.asString();
-            u.dal = fD.asDate();
-            u.al = fL.asDate();
-            if (!fR.isNull())
-                u.riduzione = fR.asFloat();
-            if (!fT.isNull())
-                u.teste = double(fT.asLargeInt());
-            usi.push_back(u);
-        }
+    db::Statement& sp = selPossessi;
+    sp.reset();
+    sp.bind(1, idSoggetto);
+    while (sp.step()) {
+        auto it = posizione.find(sp.columnInt(0));
+        if (it != posizione.end())
+            p.immobili[it->second].possessi.push_back({sp.columnDouble(1), Data(sp, 2), Data(sp, 3)});
     }
-
-    // reset
-    im.contato = !im.daNonConteggiare;
-    std::fill(std::begin(im.flag), std::end(im.flag), false);
-    for (int m = 1; m <= 12; ++m) {
-        Mese& x = im.mesi[m];
-        x = Mese();
-        if (!acconto) {
-            x.acconto = im.accontoPrec[m];
-            x.tipoAcc = im.tipoAccPrec[m];
-        }
-    }
-    im.ritardoUltimo = false;
-
-    // shares held
-    if (possessi.empty()) {
-        for (int m = 1; m <= 12; ++m)
-            im.mesi[m].quota = c.pQuota(100.0);
-    }
-    for (const Possesso& p : possessi) {
-        const bool ritardo = p.acquisto > ScadenzaAcconto || p.vendita > ScadenzaAcconto;
-        im.ritardoUltimo = ritardo;
-        const QDate vendita = acconto && p.vendita > ScadenzaAcconto ? QDate() : p.vendita;
-        for (int m = 1; m <= 12; ++m) {
-            if (!InPeriodo(p.acquisto, vendita, DataTaglio(m)))
-                continue;
-            Mese& x = im.mesi[m];
-            if (acconto && ritardo && m > 6)
-                x.quota = im.mesi[6].quota;
-            else
-                x.quota = c.pQuota(V(x.quota) + p.quota);
-        }
-    }
-
-    // default use and rates
-    const int esenzioneComune = nct ? EsenzioneTerreniAgricoli(fonte, im.comune, QString::fromLatin1(usi::TerreniAgricoli)) : 0;
-    auto regolaTerreni = [&](Mese& x, int s) {
-        if (nct && (s == 1 || (s == 2 && im.terrenoZA) || im.terrenoImp)) {
-            x.aliquota = c.pAliquota(0.0);
-            im.contato = false;
-        }
-    };
-    for (int m = 1; m <= 12; ++m) {
-        Mese& x = im.mesi[m];
-        if (V(x.quota) <= 0)
+    sp.reset();
+    db::Statement& su = selUsi;
+    su.reset();
+    su.bind(1, idSoggetto);
+    while (su.step()) {
+        auto it = posizione.find(su.columnInt(0));
+        if (it == posizione.end())
             continue;
-        const int s = esenzioneComune;
-        if (!nct)
-            x.tipo = QString::fromLatin1(usi::AltriFabbricati);
-        else if (im.terrenoImp && (s == 0 || (s == 2 && !im.terrenoZA)))
-            x.tipo = QString::fromLatin1(usi::TerreniAgricoliIap);
-        else
-            x.tipo = QString::fromLatin1(usi::TerreniAgricoli);
-        x.aliquota = c.pAliquota(Aliquota(im, pos, x.tipo));
-        x.detrazioni = c.pDetrazioni(CercaDetrazione(fonte, im.comune, x.tipo, acconto));
-        regolaTerreni(x, s);
+        Utilizzo u;
+        u.uso = su.columnNull(1) ? QString() : su.columnText(1);
+        u.dal = Data(su, 2);
+        u.al = Data(su, 3);
+        if (!su.columnNull(4))
+            u.riduzione = su.columnDouble(4);
+        if (!su.columnNull(5))
+            u.teste = double(su.columnInt(5));
+        p.immobili[it->second].usi.push_back(u);
     }
+    su.reset();
+    return letti;
+}
 
-    if (usi.empty())
-        im.flag[nct ? fTA : fAL] = true;
-
-    // use periods
-    for (const Utilizzo& u : usi) {
-        const bool ritardo = u.dal > ScadenzaAcconto || u.al > ScadenzaAcconto;
-        im.ritardoUltimo = ritardo;
-        const QDate al = acconto && u.al > ScadenzaAcconto ? QDate() : u.al;
-        for (int m = 1; m <= 12; ++m) {
-            Mese& x = im.mesi[m];
-            if (V(x.quota) <= 0 || !InPeriodo(u.dal, al, DataTaglio(m)))
-                continue;
-            if (acconto && ritardo && m > 6) {
-                const Mese& giugno = im.mesi[6];
-                x.tipo = giugno.tipo;
-                x.aliquota = giugno.aliquota;
-                x.detrazioni = giugno.detrazioni;
-                x.riduzione = giugno.riduzione;
-                x.teste = giugno.teste;
-            } else {
-                int s;
-                if (nct && Uguale(u.uso, usi::TerreniAgricoli) && im.terrenoImp) {
-                    s = EsenzioneTerreniAgricoli(fonte, im.comune, x.tipo);
-                    if (s == 0 || (s == 2 && !im.terrenoZA))
-                        x.tipo = QString::fromLatin1(usi::TerreniAgricoliIap);
-                } else {
-                    x.tipo = u.uso;
-                    s = EsenzioneTerreniAgricoli(fonte, im.comune, u.uso);
-                }
-                const QString& uso = u.uso;
-                if (Inizia(uso, usi::AbitazionePrincipale))
-                    im.flag[fAP] = true;
-                if (Uguale(uso, usi::FabbricatiRurali))
-                    im.flag[fFR] = true;
-                if (Inizia(uso, usi::AreeFabbricabili))
-                    im.flag[fAF] = true;
-                if (!uso.contains(QLatin1String(usi::AbitazionePrincipale)) && !uso.contains(QLatin1String(usi::AreeFabbricabili))
-                    && !uso.contains(QLatin1String(usi::TerreniAgricoli)) && !Uguale(uso, usi::FabbricatiRurali)
-                    && !Uguale(uso, usi::CategoriaD))
-                    im.flag[SonoBeniMerce(uso) ? fBM : fAL] = true;
-                if (Uguale(uso, usi::CategoriaD))
-                    im.flag[fUP] = true;
-                if (Inizia(uso, usi::TerreniAgricoli))
-                    im.flag[fTA] = true;
-                x.aliquota = c.pAliquota(Aliquota(im, pos, x.tipo));
-                x.detrazioni = c.pDetrazioni(CercaDetrazione(fonte, im.comune, x.tipo, acconto));
-                regolaTerreni(x, s);
-                if (V(x.detrazioni) > 0)
-                    x.teste = c.pTeste(u.teste);
-                x.riduzione = c.pRiduzione(u.riduzione);
+void CalcoloIMU2021::Impl::ScriviImmobili(const Passata& p, const std::vector<Letto>& letti)
+{
+    std::vector<int> cambiate;
+    for (size_t i = 0; i < p.immobili.size(); ++i) {
+        const Scrittura w = ValoriImmobile(p.immobili[i], p.acconto);
+        const Letto& l = letti[i];
+        // only the columns whose value changes are written (a recomputation of unchanged
+        // data writes nothing)
+        cambiate.clear();
+        std::string chiave;
+        for (int u = 0; u < NumUscite; ++u) {
+            if (w.scritta[size_t(u)] && !(l.attuali[size_t(u)] == w.valori[size_t(u)])) {
+                cambiate.push_back(u);
+                chiave += std::to_string(u) + ',';
             }
-            if (acconto)
-                x.tipoAcc = x.tipo;
         }
-    }
-
-    // tax of the months
-    double sommaNetta = 0, sommaDetrazioni = 0, sommaImponibile = 0;
-    int h = 0;
-    for (int m = 1; m <= 6; ++m)
-        if (V(im.mesi[m].quota) > 0)
-            ++h;
-    im.imposta = 0;
-    im.detUsate = 0;
-    if (acconto && h == 0) {
-        // nothing held in January to June: no first instalment, nothing carried to the
-        // second pass
-        im.imposta = im.imposta1 = im.imposta2 = im.esente1 = 0;
-        im.detPrimo = im.detSecondo = im.imponibile = 0;
-        im.mesi[1].detrazioni = 0.0; // DETRAZIONI1, January's column, also read as the yearly one
-        im.modalita = QStringLiteral("X");
-        return;
-    }
-    bool porzione = im.porzione;
-    for (int m = 1; m <= 12; ++m) {
-        Mese& x = im.mesi[m];
-        if (V(x.quota) <= 0) {
-            x.netta = c.pNetta(0.0);
-            if (acconto)
-                x.acconto = c.pAcconto(0.0);
+        if (cambiate.empty())
             continue;
+        auto it = aggiornamenti.find(chiave);
+        if (it == aggiornamenti.end()) {
+            if (aggiornamenti.size() > 256)
+                aggiornamenti.clear();
+            QStringList set;
+            for (int u : cambiate)
+                set << db::quoteId(uscite[size_t(u)].nome) + QStringLiteral(" = ?");
+            it = aggiornamenti
+                     .emplace(chiave, db::Statement(dati->handle(), QStringLiteral("UPDATE IMMOBILI SET %1 WHERE rowid = ?").arg(set.join(", "))))
+                     .first;
         }
-        x.detUsate = c.pDetUsate(0.0);
-        x.imponibile = c.pImponibile(im.valore * V(x.quota) / 100.0 / 12.0);
-        x.imponibile = c.pImponibile(V(x.imponibile) - V(x.riduzione) * V(x.imponibile) / 100.0);
-        if (Uguale(x.tipo, usi::TerreniAgricoliIap))
-            baseTerreni += V(x.imponibile) * 100.0 / V(x.quota);
-        sommaImponibile += V(x.imponibile);
-        x.lorda = c.pLorda(V(x.aliquota) * V(x.imponibile) / 100.0);
-        double t = V(x.lorda);
-        if (Inizia(x.tipo, usi::AbitazionePrincipale)) {
-            const bool catA = im.categoria.startsWith(QLatin1Char('A'));
-            if (catA && porzione && !abitazioneTrovata) {
-                porzione = false;
-                im.porzioneSpenta = true;
-            }
-            if (catA && !porzione) {
-                abitazioneTrovata = true;
-                double dm = V(x.detrazioni);
-                if (V(x.teste) > 0)
-                    dm /= V(x.teste);
-                dm /= 12.0;
-                if (dm > 0) {
-                    if (dm <= t) {
-                        t -= dm;
-                        x.detUsate = c.pDetUsate(dm);
-                        residuo = 0;
-                    } else {
-                        x.detUsate = c.pDetUsate(t);
-                        residuo += dm - t;
-                        t = 0;
-                    }
-                    sommaDetrazioni += V(x.detUsate);
-                }
-            } else {
-                if (!Uguale(x.tipo, usi::AbitazionePrincipaleCoop)) {
-                    if (im.categoria == QLatin1String("C/2"))
-                        ++contatori[0][m];
-                    else if (im.categoria == QLatin1String("C/6"))
-                        ++contatori[1][m];
-                    else if (im.categoria == QLatin1String("C/7"))
-                        ++contatori[2][m];
-                }
-                if (im.categoria != QLatin1String("C/2") && im.categoria != QLatin1String("C/6") && im.categoria != QLatin1String("C/7")
-                    && !porzione && !avvisi.contains(QLatin1String("immobile di categoria")))
-                    Accoda(avvisi, QStringLiteral("- immobile di categoria ") + im.categoria
-                                       + QStringLiteral(" indicato come pertinenza dell'abitazione principale"));
-                if (!abitazioneTrovata)
-                    pertinenzaPrima = true;
-                if (residuo > 0) {
-                    if (residuo <= t) {
-                        t -= residuo;
-                        x.detUsate = c.pDetUsate(residuo);
-                        residuo = 0;
-                    } else {
-                        residuo -= t;
-                        x.detUsate = c.pDetUsate(t);
-                        t = 0;
-                    }
-                    sommaDetrazioni += V(x.detUsate);
-                }
-            }
-        }
-        x.netta = c.pNetta(t);
-        if (!acconto && h == 0)
-            x.acconto = c.pAcconto(0.0);
-        if (acconto)
-            x.acconto = c.pAcconto(t / 2.0);
-        sommaNetta += t;
-    }
-
-    // calculation mode
-    int primo = 0;
-    for (int m = 1; m <= 12 && !primo; ++m)
-        if (V(im.mesi[m].quota) != 0)
-            primo = m;
-    bool costante = primo > 0;
-    for (int m = primo + 1; costante && m <= 12; ++m) {
-        const Mese& a = im.mesi[primo];
-        const Mese& b = im.mesi[m];
-        costante = a.tipo == b.tipo && V(a.quota) == V(b.quota) && V(a.detrazioni) == V(b.detrazioni)
-            && V(a.aliquota) == V(b.aliquota) && V(a.riduzione) == V(b.riduzione);
-    }
-    if (costante)
-        im.modalita = QStringLiteral("A");
-    else {
-        im.modalita = QStringLiteral("M");
-        QString comune;
-        bool diversi = false;
-        for (int m = 1; m <= 12; ++m) {
-            const QString& t = im.mesi[m].tipo;
-            if (t.isEmpty())
-                continue;
-            if (comune.isEmpty())
-                comune = t;
-            else if (t != comune)
-                diversi = true;
-        }
-        im.tipo = diversi ? QString() : comune;
-    }
-    if (costante)
-        im.tipo = im.mesi[primo].tipo;
-
-    im.imponibile = c.pImponibileAnno(sommaImponibile);
-    if (acconto) {
-        im.imposta1 = c.pImposta1(sommaNetta / 2.0);
-        im.imposta2 = c.pImposta2(0.0);
-        im.imposta = c.pImposta(sommaNetta);
-        if (im.esenteAcconto) {
-            im.esente1 = c.pEsente1(im.imposta1);
-            im.imposta = c.pImposta(sommaNetta - im.imposta1);
-            im.imposta1 = c.pImposta1(0.0);
-        } else {
-            im.esente1 = c.pEsente1(0.0);
-        }
-        im.detPrimo = c.pDetPrimo(sommaDetrazioni / 2.0);
-        im.detSecondo = c.pDetSecondo(0.0);
-        im.detUsate = c.pDetUsateAnno(sommaDetrazioni);
-    } else {
-        im.imposta1 = im.imposta1Prec;
-        im.esente1 = im.esente1Prec;
-        im.detPrimo = im.detPrimoPrec;
-        im.imposta = c.pImposta(sommaNetta);
-        if (im.esenteAcconto)
-            im.imposta = c.pImposta(sommaNetta - im.esente1);
-        im.imposta2 = c.pImposta2(im.imposta - im.imposta1);
-        if (im.esenteSaldo) {
-            im.imposta = im.esenteAcconto ? c.pImposta(0.0) : c.pImposta(im.imposta1);
-            im.imposta2 = c.pImposta2(0.0);
-        }
-        im.detUsate = c.pDetUsateAnno(sommaDetrazioni);
-        im.detSecondo = c.pDetSecondo(im.detUsate - im.detPrimo);
+        db::Statement& st = it->second;
+        st.reset();
+        int b = 1;
+        for (int u : cambiate)
+            Lega(st, b++, uscite[size_t(u)], w.valori[size_t(u)]);
+        sqlite3_bind_int64(st.handle(), b, l.rowid);
+        st.exec();
+        st.reset();
+        dati->notifyChange(QStringLiteral("IMMOBILI"), l.rowid, int(db::Table::Change::Update), nullptr);
     }
 }
 
-// Whether a column already holds a value (values as the column stores them).
-bool Uguale(const QVariant& attuale, const QVariant& nuovo)
+void CalcoloIMU2021::Impl::ScriviRiepilogo(const Passata& p, std::vector<qint64>& id)
 {
-    if (attuale.isNull() || nuovo.isNull())
-        return attuale.isNull() == nuovo.isNull();
-    switch (nuovo.typeId()) {
-    case QMetaType::Double:
-        return attuale.toDouble() == nuovo.toDouble();
-    case QMetaType::QString:
-        return attuale.toString() == nuovo.toString();
-    case QMetaType::Bool:
-        return attuale.toBool() == nuovo.toBool();
-    default:
-        return attuale.toLongLong() == nuovo.toLongLong();
-    }
-}
+    cancDettaglio.reset();
+    cancDettaglio.bind(1, idSoggetto);
+    cancDettaglio.exec();
+    cancDettaglio.reset();
+    cancRiepilogo.reset();
+    cancRiepilogo.bind(1, idSoggetto);
+    cancRiepilogo.exec();
+    cancRiepilogo.reset();
 
-void CalcoloIMU2021::Impl::ScriviImmobile(const Immobile& im, bool soloAnnuali)
-{
-    db::Table& t = *immobili;
-    const CampiImmobili& c = ci;
-    if (t.bookmark() != im.riga)
-        t.gotoBookmark(im.riga);
-    // only the columns whose value changes are written (a recomputation of unchanged data
-    // writes nothing)
-    std::vector<std::pair<int, QVariant>> modifiche;
-    modifiche.reserve(160);
-    auto w = [&](int i, const QVariant& v) {
-        if (!Uguale(t.field(i).value(), v))
-            modifiche.emplace_back(i, v);
-    };
-    if (!soloAnnuali) {
-        for (int m = 1; m <= 12; ++m) {
-            const Mese& x = im.mesi[m];
-            w(c.quotaM[m], Q(x.quota));
-            w(c.tipoM[m], Q(x.tipo));
-            w(c.aliquotaM[m], Q(x.aliquota));
-            w(c.detrazioniM[m], Q(x.detrazioni));
-            w(c.riduzioneM[m], Q(x.riduzione));
-            w(c.testeM[m], x.teste ? QVariant(qint64(*x.teste)) : QVariant());
-            w(c.imponibileM[m], Q(x.imponibile));
-            w(c.lordaM[m], Q(x.lorda));
-            w(c.detUsateM[m], Q(x.detUsate));
-            w(c.nettaM[m], Q(x.netta));
-            if (acconto) {
-                w(c.accontoM[m], Q(x.acconto));
-                w(c.tipoAccM[m], Q(x.tipoAcc));
-            } else if (x.acconto != im.accontoPrec[m]) {
-                w(c.accontoM[m], Q(x.acconto));
-            }
-        }
-        if (im.porzioneSpenta)
-            w(c.porzione, false);
-        w(c.modalita, im.modalita);
-        w(c.detUsate, im.detUsate);
-        w(c.imponibile, im.imponibile);
-        if (im.modalita == QLatin1String("X")) {
-            w(c.detrazioni, 0.0);
-        } else if (im.modalita == QLatin1String("A")) {
-            const Mese& p = *std::find_if(im.mesi.begin() + 1, im.mesi.end(), [](const Mese& x) { return V(x.quota) != 0; });
-            w(c.tipo, Q(im.tipo));
-            w(c.quota, Q(p.quota));
-            w(c.detrazioni, Q(p.detrazioni));
-            w(c.aliquota, Q(p.aliquota));
-            w(c.riduzione, Q(p.riduzione));
-            w(c.numeroTeste, V(p.teste) > 0 ? QVariant(qint64(*p.teste)) : QVariant(0));
-        } else {
-            w(c.tipo, Q(im.tipo));
-            w(c.quota, 0.0);
-            w(c.detrazioni, 0.0);
-            w(c.aliquota, 0.0);
-            w(c.riduzione, 0.0);
-        }
-        w(c.detUsatePrimo, im.detPrimo);
-        w(c.detUsateSecondo, im.detSecondo);
-        w(c.impostaEsente1, im.esente1);
-    }
-    w(c.imposta, im.imposta);
-    w(c.imposta1, im.imposta1);
-    w(c.imposta2, im.imposta2);
-    if (modifiche.empty())
-        return;
-    t.edit();
-    for (const auto& [i, v] : modifiche)
-        t.field(i).setValue(v);
-    t.post();
-}
-
-// ---- after the last property ----
-
-void CalcoloIMU2021::Impl::TotaliImmobili()
-{
-    const double e = baseTerreni > 0 ? QuotaEsenteTerreni(baseTerreni) : 0;
-    for (auto& im : elenco) {
-        if (im.tipo == QLatin1String(usi::TerreniAgricoliIap) && im.modalita != QLatin1String("X")) {
-            double x = im.imposta;
-            if (baseTerreni > 0)
-                x = (baseTerreni - e) / baseTerreni * im.imposta;
-            if (acconto) {
-                // an exempt first instalment stays exempt
-                im.imposta1 = ci.pImposta1(im.esenteAcconto ? 0.0 : x / 2.0);
-                im.imposta2 = ci.pImposta2(0.0);
-                im.imposta = ci.pImposta(x);
-            } else {
-                im.imposta = ci.pImposta(x);
-                im.imposta2 = ci.pImposta2(im.imposta - im.imposta1);
-                if (im.esenteSaldo) {
-                    im.imposta = im.imposta1;
-                    im.imposta2 = ci.pImposta2(0.0);
-                }
-            }
-            ScriviImmobile(im, true);
-        }
-        RigaRiepilogo& r = righe[size_t(rigaDi.value(im.comune))];
-        r.totale1 = pRiep2(r.totale1 + im.imposta1);
-        r.totale2 = pRiep2(r.totale2 + im.imposta2);
-        r.totale = pRiep2(r.totale + im.imposta);
-        r.det1 = pRiep4(r.det1 + im.detPrimo);
-        r.det2 = pRiep4(r.det2 + im.detSecondo);
-        r.det = pRiep4(r.det + im.detUsate);
-    }
-}
-
-void CalcoloIMU2021::Impl::LineeDettaglio(RigaRiepilogo& r)
-{
-    for (int i : r.immobili) {
-        const Immobile& im = elenco[size_t(i)];
-        if (im.modalita == QLatin1String("X"))
-            continue;
-        if (im.modalita == QLatin1String("A")) {
-            if (im.tipo.isEmpty())
-                continue;
-            Linea& l = r.linee[size_t(r.linea(im.tipo))];
-            l.acconto = pDett(l.acconto + im.imposta1);
-            l.saldo = pDett(l.saldo + im.imposta2);
-            l.totale = pDett(l.totale + im.imposta);
-            continue;
-        }
-        // monthly parameters: the months' amounts give the shape over the uses, the
-        // property's yearly figures (exemptions and farm-land reduction included) the sums
-        std::vector<int> toccate;
-        std::vector<double> accontoMesi, nettaMesi;
-        auto parte = [&](int linea) {
-            auto it = std::find(toccate.begin(), toccate.end(), linea);
-            if (it != toccate.end())
-                return size_t(it - toccate.begin());
-            toccate.push_back(linea);
-            accontoMesi.push_back(0);
-            nettaMesi.push_back(0);
-            return toccate.size() - 1;
-        };
-        for (int m = 1; m <= 12; ++m) {
-            const Mese& x = im.mesi[m];
-            const double acc = V(x.acconto), netta = V(x.netta);
-            if (!x.tipo.isEmpty()) {
-                const size_t k = parte(r.linea(x.tipo));
-                nettaMesi[k] += netta;
-                if (!x.tipoAcc.isEmpty() && x.tipoAcc != x.tipo && im.ritardoUltimo && r.lineaDi.contains(x.tipoAcc))
-                    accontoMesi[parte(r.lineaDi.value(x.tipoAcc))] += acc;
-                else
-                    accontoMesi[k] += acc;
-            } else if (acc > 0) {
-                const size_t k = parte(r.linea(im.mesi[6].tipo));
-                accontoMesi[k] += acc;
-                nettaMesi[k] += netta;
-            }
-        }
-        if (toccate.empty()) {
-            if (im.imposta == 0 && im.imposta1 == 0 && im.imposta2 == 0)
-                continue;
-            const QString d = !im.tipo.isEmpty() ? im.tipo
-                                                 : QString::fromLatin1(Uguale(im.catasto, "NCT") ? usi::TerreniAgricoli : usi::AltriFabbricati);
-            parte(r.linea(d));
-        }
-        std::vector<double> pesoTotale(toccate.size());
-        for (size_t k = 0; k < toccate.size(); ++k)
-            pesoTotale[k] = im.esenteAcconto ? nettaMesi[k] - accontoMesi[k] : nettaMesi[k];
-        const std::vector<qint64> acc = Ripartisci(Centesimi(im.imposta1), accontoMesi);
-        std::vector<qint64> tot;
-        if (!acconto && im.esenteSaldo && Centesimi(im.imposta) == Centesimi(im.imposta1))
-            tot = acc;
-        else
-            tot = Ripartisci(Centesimi(im.imposta), im.esenteSaldo && !acconto ? accontoMesi : pesoTotale);
-        for (size_t k = 0; k < toccate.size(); ++k) {
-            Linea& l = r.linee[size_t(toccate[k])];
-            const qint64 sal = acconto ? 0 : tot[k] - acc[k];
-            l.acconto = pDett(l.acconto + double(acc[k]) / 100.0);
-            l.saldo = pDett(l.saldo + double(sal) / 100.0);
-            l.totale = pDett(l.totale + double(tot[k]) / 100.0);
-        }
-    }
-}
-
-void CalcoloIMU2021::Impl::QuoteETipi(RigaRiepilogo& r)
-{
-    // lines in index order (description, then creation)
-    std::vector<int> ordine(r.linee.size());
-    for (size_t i = 0; i < ordine.size(); ++i)
-        ordine[i] = int(i);
-    std::stable_sort(ordine.begin(), ordine.end(), [&](int a, int b) { return r.linee[size_t(a)].descrizione < r.linee[size_t(b)].descrizione; });
-    for (int i : ordine) {
-        Linea& l = r.linee[size_t(i)];
-        double q = CalcolaQuotaStatale(fonte, r.comune, l.descrizione, true);
-        l.accontoStato = pDett(l.acconto * q);
-        l.accontoComune = pDett(l.acconto - l.accontoStato);
-        if (!acconto) {
-            q = CalcolaQuotaStatale(fonte, r.comune, l.descrizione, false);
-            if (l.accontoStato <= 0) {
-                l.saldoComune = pDett(l.saldo * (1 - q));
-                l.saldoStato = pDett(l.saldo - l.saldoComune);
-            } else {
-                l.saldoStato = pDett(l.totale * q - l.accontoStato);
-                if (l.saldoStato < 0)
-                    l.saldoStato = 0;
-                l.saldoComune = pDett(l.saldo - l.saldoStato);
-            }
-            l.totaleComune = pDett(l.accontoComune + l.saldoComune);
-            l.totaleStato = pDett(l.accontoStato + l.saldoStato);
-        }
-
-        r.totale1Comune = pRiep2(r.totale1Comune + l.accontoComune);
-        r.totale1Stato = pRiep2(r.totale1Stato + l.accontoStato);
-        r.totale2Comune = pRiep2(r.totale2Comune + l.saldoComune);
-        r.totale2Stato = pRiep2(r.totale2Stato + l.saldoStato);
-        r.totaleComune = pRiep2(r.totaleComune + l.accontoComune + l.saldoComune);
-        r.totaleStato = pRiep2(r.totaleStato + l.accontoStato + l.saldoStato);
-
-        const QString& d = l.descrizione;
-        TipoImposta k;
-        if (Inizia(d, usi::AbitazionePrincipale))
-            k = TipoImposta::AP;
-        else if (Uguale(d, usi::FabbricatiRurali))
-            k = TipoImposta::FR;
-        else {
-            k = TipoImposta::AL;
-            if (Inizia(d, usi::TerreniAgricoli))
-                k = TipoImposta::TA;
-            if (Inizia(d, usi::AreeFabbricabili))
-                k = TipoImposta::AF;
-            if (Uguale(d, usi::CategoriaD) || q > 0)
-                k = TipoImposta::UP;
-            if (SonoBeniMerce(d))
-                k = TipoImposta::BM;
-        }
-        Importi& a = r.tipi[int(k)];
-        a.k1[0] = pRiep2(a.k1[0] + l.accontoComune);
-        a.k2[0] = pRiep2(a.k2[0] + l.saldoComune);
-        a.k[0] = pRiep2(a.k[0] + l.accontoComune + l.saldoComune);
-        if (TipoConQuotaStatale(k)) {
-            a.k1[1] = pRiep2(a.k1[1] + l.accontoStato);
-            a.k2[1] = pRiep2(a.k2[1] + l.saldoStato);
-            a.k[1] = pRiep2(a.k[1] + l.accontoStato + l.saldoStato);
-        }
-    }
-}
-
-void CalcoloIMU2021::Impl::RimborsiEArrotondamenti(RigaRiepilogo& r)
-{
-    auto rimborso = [&](double importo) {
-        if (r.avviso.isEmpty())
-            r.avviso = QStringLiteral("* Importi da rimborsare: ");
-        r.avviso += QStringLiteral(" \u20AC ") + Formati::formatta(std::fabs(importo), FormatoNumero::Numero, 18, 2);
-    };
-    for (TipoImposta k : TipiImposta) {
-        Importi& a = r.tipi[int(k)];
-        const int quote = TipoConQuotaStatale(k) ? 2 : 1;
-        for (int b = 0; b < quote; ++b)
-            r.nr1[int(k)][b] = a.k1[b];
-        for (int b = 0; b < quote; ++b) {
-            if (a.k2[b] < 0) {
-                rimborso(a.k2[b]);
-                a.k2[b] = 0;
-            }
-            r.nr2[int(k)][b] = a.k2[b];
-        }
-        for (int b = 0; b < quote; ++b) {
-            a.k1[b] = ArrotondaDecimali(a.k1[b], 0);
-            a.k2[b] = ArrotondaDecimali(a.k2[b], 0);
-            a.k[b] = ArrotondaDecimali(a.k[b], 0);
-        }
-    }
-}
-
-void CalcoloIMU2021::Impl::ScriviRiepilogo()
-{
-    db::Table& t = *riepilogo;
-    db::Table& dt = *dettaglio;
-    const CampiRiepilogo& c = cr;
-    auto w = [](db::Table& tab, int i, const QVariant& v) { tab.field(i).setValue(v); };
-    for (RigaRiepilogo& r : righe) {
-        t.append();
-        w(t, c.idSoggetto, idSoggetto);
-        w(t, c.comune, Q(r.comune));
-        for (int f = 0; f < NumFlag; ++f)
-            if (r.conteggi[f] > 0)
-                w(t, c.immobili[f], r.conteggi[f]);
-        w(t, c.totale, r.totale);
-        w(t, c.totale1, r.totale1);
-        w(t, c.totale2, r.totale2);
-        w(t, c.det, r.det);
-        w(t, c.det1, r.det1);
-        w(t, c.det2, r.det2);
-        w(t, c.totaleComune, r.totaleComune);
-        w(t, c.totaleStato, r.totaleStato);
-        w(t, c.totale1Comune, r.totale1Comune);
-        w(t, c.totale1Stato, r.totale1Stato);
-        w(t, c.totale2Comune, r.totale2Comune);
-        w(t, c.totale2Stato, r.totale2Stato);
+    const ColonneRiepilogo& c = colRiepilogo;
+    std::vector<Valore> v(c.colonne.size());
+    std::vector<Valore> vd(colDettaglio.size());
+    id.clear();
+    for (const RigaRiepilogo& r : p.righe) {
+        std::fill(v.begin(), v.end(), Valore());
+        v[size_t(c.idSoggetto)] = Valore::Intero(idSoggetto);
+        v[size_t(c.comune)] = Valore::Di(r.comune);
+        for (TipoImposta k : TipiImposta)
+            if (r.conteggi[size_t(k)] > 0)
+                v[size_t(c.immobili[size_t(k)])] = Valore::Intero(r.conteggi[size_t(k)]);
+        v[size_t(c.totale)] = Valore::Di(r.totale);
+        v[size_t(c.totale1)] = Valore::Di(r.totale1);
+        v[size_t(c.totale2)] = Valore::Di(r.totale2);
+        v[size_t(c.det)] = Valore::Di(r.det);
+        v[size_t(c.det1)] = Valore::Di(r.det1);
+        v[size_t(c.det2)] = Valore::Di(r.det2);
+        v[size_t(c.totaleComune)] = Valore::Di(r.totaleComune);
+        v[size_t(c.totaleStato)] = Valore::Di(r.totaleStato);
+        v[size_t(c.totale1Comune)] = Valore::Di(r.totale1Comune);
+        v[size_t(c.totale1Stato)] = Valore::Di(r.totale1Stato);
+        v[size_t(c.totale2Comune)] = Valore::Di(r.totale2Comune);
+        v[size_t(c.totale2Stato)] = Valore::Di(r.totale2Stato);
         for (TipoImposta k : TipiImposta) {
             const int i = int(k);
-            const Importi& a = r.tipi[i];
+            const Importi& a = r.tipi[size_t(i)];
             const int quote = TipoConQuotaStatale(k) ? 2 : 1;
             for (int b = 0; b < quote; ++b) {
-                w(t, c.k[i][b], a.k[b]);
-                w(t, c.k1[i][b], a.k1[b]);
-                w(t, c.k2[i][b], a.k2[b]);
-                w(t, c.nr1[i][b], r.nr1[i][b]);
-                w(t, c.nr2[i][b], r.nr2[i][b]);
+                v[size_t(c.k[i][b])] = Valore::Di(a.k[b]);
+                v[size_t(c.k1[i][b])] = Valore::Di(a.k1[b]);
+                v[size_t(c.k2[i][b])] = Valore::Di(a.k2[b]);
+                v[size_t(c.nr1[i][b])] = Valore::Di(r.nr1[i][b]);
+                v[size_t(c.nr2[i][b])] = Valore::Di(r.nr2[i][b]);
             }
         }
-        w(t, c.avviso, Q(r.avviso));
-        t.post();
-        r.idunico = t.lastAutoInc();
+        v[size_t(c.avviso)] = Valore::Di(r.avviso);
+        insRiepilogo.reset();
+        for (size_t i = 0; i < v.size(); ++i)
+            Lega(insRiepilogo, int(i) + 1, c.colonne[i], v[i]);
+        insRiepilogo.exec();
+        insRiepilogo.reset();
+        const qint64 riga = sqlite3_last_insert_rowid(memoria->handle());
+        id.push_back(riga);
         for (const Linea& l : r.linee) {
-            dt.append();
-            w(dt, c.dIdRiepilogo, r.idunico);
-            w(dt, c.dDescrizione, Q(l.descrizione));
-            w(dt, c.dAcconto, l.acconto);
-            w(dt, c.dAccontoComune, l.accontoComune);
-            w(dt, c.dAccontoStato, l.accontoStato);
-            w(dt, c.dSaldo, l.saldo);
-            w(dt, c.dTotale, l.totale);
-            if (!acconto) {
-                w(dt, c.dSaldoComune, l.saldoComune);
-                w(dt, c.dSaldoStato, l.saldoStato);
-                w(dt, c.dTotaleComune, l.totaleComune);
-                w(dt, c.dTotaleStato, l.totaleStato);
+            std::fill(vd.begin(), vd.end(), Valore());
+            vd[dIdRiepilogo] = Valore::Intero(riga);
+            vd[dDescrizione] = Valore::Di(l.descrizione);
+            vd[dAcconto] = Valore::Di(l.acconto);
+            vd[dAccontoComune] = Valore::Di(l.accontoComune);
+            vd[dAccontoStato] = Valore::Di(l.accontoStato);
+            vd[dSaldo] = Valore::Di(l.saldo);
+            vd[dTotale] = Valore::Di(l.totale);
+            if (!p.acconto) {
+                vd[dSaldoComune] = Valore::Di(l.saldoComune);
+                vd[dSaldoStato] = Valore::Di(l.saldoStato);
+                vd[dTotaleComune] = Valore::Di(l.totaleComune);
+                vd[dTotaleStato] = Valore::Di(l.totaleStato);
             }
-            dt.post();
+            insDettaglio.reset();
+            for (size_t i = 0; i < vd.size(); ++i)
+                Lega(insDettaglio, int(i) + 1, colDettaglio[i], vd[i]);
+            insDettaglio.exec();
+            insDettaglio.reset();
         }
     }
-    if (pub.RicalcolaRavvedimento) {
-        // rows in index order
-        std::vector<const RigaRiepilogo*> ordine;
-        for (const auto& r : righe)
-            ordine.push_back(&r);
-        std::stable_sort(ordine.begin(), ordine.end(), [](const RigaRiepilogo* a, const RigaRiepilogo* b) { return a->comune < b->comune; });
-        for (const RigaRiepilogo* r : ordine) {
-            if (!t.locate(QStringLiteral("IDUNICO"), r->idunico))
-                continue;
-            pub.RicalcolaRavvedimento(t, idSoggetto);
-            t.checkBrowseMode();
-        }
+    // the cursors on the summary tables read them again
+    memoria->notifyChange(QString::fromLatin1(NomeTabellaRiepilogo), 0, int(db::Table::Change::Delete), nullptr);
+    memoria->notifyChange(QString::fromLatin1(NomeTabellaDettaglioRiepilogo), 0, int(db::Table::Change::Delete), nullptr);
+}
+
+void CalcoloIMU2021::Impl::Ravvedimento(const Passata& p, const std::vector<qint64>& id)
+{
+    if (!ravvedimento || p.righe.empty())
+        return;
+    db::Table& t = Riepilogo();
+    t.setRange({idSoggetto}, {idSoggetto});
+    // rows in index order
+    std::vector<size_t> ordine(p.righe.size());
+    for (size_t i = 0; i < ordine.size(); ++i)
+        ordine[i] = i;
+    std::stable_sort(ordine.begin(), ordine.end(), [&](size_t a, size_t b) { return p.righe[a].comune < p.righe[b].comune; });
+    for (size_t i : ordine) {
+        if (!t.locate(QStringLiteral("IDUNICO"), id[i]))
+            continue;
+        ravvedimento->RicalcolaRavvedimento(t, idSoggetto);
+        t.checkBrowseMode();
     }
 }
 
-void CalcoloIMU2021::Impl::Avvisi()
+void CalcoloIMU2021::Impl::Posiziona()
 {
-    if (pertinenzaPrima)
-        Accoda(avvisi, QStringLiteral("- una o più pertinenze sono state indicate prima dell'abitazione principale"));
-    const char* categorie[3] = {"C/2", "C/6", "C/7"};
-    for (int k = 0; k < 3; ++k) {
-        bool piu = false;
-        for (int m = 1; m <= 12; ++m)
-            piu = piu || contatori[k][m] > 1;
-        if (piu)
-            Accoda(avvisi, QStringLiteral("- sono state indicate più pertinenze con categoria ") + QLatin1String(categorie[k]));
+    if (esterne.riepilogo) {
+        esterne.riepilogo->setRange({idSoggetto}, {idSoggetto});
+        esterne.riepilogo->first();
     }
+    if (esterne.dettaglio)
+        esterne.dettaglio->cancelRange();
 }
 
-QString CalcoloIMU2021::Impl::Passo(bool lAcconto)
+QString CalcoloIMU2021::Impl::Passo(bool acconto)
 {
-    acconto = lAcconto;
-    pub.cErroriPerAliquoteMancanti.clear();
-    avvisi.clear();
-    if (idSoggetto > 0) {
-        fonte.svuota();
-        db::Transaction scrittura({immobili->database(), riepilogo->database(), dettaglio->database()});
-        const qint64 segno = immobili->bookmark();
-        db::ControlsDisabled fermaImmobili(*immobili);
-        db::ControlsDisabled fermaRiepilogo(*riepilogo);
-        auto pulizia = [&] {
-            if (!immobili->isEmpty() && immobili->bookmarkValid(segno))
-                immobili->gotoBookmark(segno);
-            riepilogo->first();
-            // the caller's detail table is left without a range; the private one keeps
-            // it (nobody reads it, and dropping it reads every taxpayer's lines again)
-            if (!dettaglioPropria)
-                dettaglio->cancelRange();
-        };
-        try {
-            Prepara();
-            LeggiImmobili();
-            for (int i = 0; i < int(elenco.size()); ++i) {
-                CalcolaImmobile(i);
-                Immobile& im = elenco[size_t(i)];
-                ScriviImmobile(im, false);
-                // counts of the municipality's row
-                auto it = rigaDi.constFind(im.comune);
-                if (it == rigaDi.constEnd()) {
-                    RigaRiepilogo r;
-                    r.comune = im.comune;
-                    righe.push_back(std::move(r));
-                    it = rigaDi.insert(im.comune, int(righe.size()) - 1);
-                }
-                RigaRiepilogo& r = righe[size_t(*it)];
-                r.immobili.push_back(i);
-                if (std::none_of(std::begin(im.flag), std::end(im.flag), [](bool b) { return b; }))
-                    im.flag[fAL] = true;
-                if (im.flag[fAF] && !im.daNonConteggiare)
-                    im.contato = true;
-                if (im.contato)
-                    for (int f = 0; f < NumFlag; ++f)
-                        if (im.flag[f])
-                            ++r.conteggi[f];
-            }
-            TotaliImmobili();
-            // rows in index order: municipality name
-            std::vector<int> ordine(righe.size());
-            for (size_t i = 0; i < ordine.size(); ++i)
-                ordine[i] = int(i);
-            std::stable_sort(ordine.begin(), ordine.end(), [&](int a, int b) { return righe[size_t(a)].comune < righe[size_t(b)].comune; });
-            for (int i : ordine) {
-                LineeDettaglio(righe[size_t(i)]);
-                QuoteETipi(righe[size_t(i)]);
-                RimborsiEArrotondamenti(righe[size_t(i)]);
-            }
-            ScriviRiepilogo();
-            Avvisi();
-        } catch (...) {
+    erroriAliquote.clear();
+    if (idSoggetto <= 0)
+        return {};
+    Prepara();
+    if (!inBlocco)
+        fonte.verifica();
+    // pending edits of the caller's cursors go first
+    for (db::Table* t : {esterne.immobili, esterne.riepilogo, esterne.dettaglio})
+        if (t && t->active())
+            t->checkBrowseMode();
+    Passata p;
+    p.acconto = acconto;
+    try {
+        db::Transaction tx(std::vector<std::shared_ptr<db::Database>>{dati, memoria});
+        const std::vector<Letto> letti = LeggiImmobili(p);
+        for (const Immobile& im : p.immobili)
+            fonte.carica(im.comune);
+        CalcolaPassata(p, fonte, precisioni);
+        erroriAliquote = p.erroriAliquote;
+        std::vector<qint64> id;
+        {
+            std::optional<db::ControlsDisabled> fermaImmobili, fermaRiepilogo;
+            if (esterne.immobili && esterne.immobili->active())
+                fermaImmobili.emplace(*esterne.immobili);
+            if (esterne.riepilogo && esterne.riepilogo->active())
+                fermaRiepilogo.emplace(*esterne.riepilogo);
+            ScriviImmobili(p, letti);
+            ScriviRiepilogo(p, id);
+            Ravvedimento(p, id);
+        }
+        tx.commit();
+    } catch (...) {
+        if (!inBlocco) {
             try {
-                pulizia();
+                Posiziona();
             } catch (...) {
             }
-            scrittura.commit(); // what was written before the error stays
-            throw;
         }
-        pulizia();
-        scrittura.commit();
+        throw;
     }
-    if (!pub.cErroriPerAliquoteMancanti.isEmpty())
-        Accoda(avvisi, QStringLiteral("- ") + pub.cErroriPerAliquoteMancanti);
-    return avvisi;
+    if (!inBlocco)
+        Posiziona();
+    return p.avvisi;
 }
 
 // ---- public ----
 
-CalcoloIMU2021::CalcoloIMU2021() : CalcoloIMU2021(Tabelle{}) {}
+CalcoloIMU2021::CalcoloIMU2021(const Archivio& archivio) : CalcoloIMU2021(archivio, Tabelle{}) {}
 
-CalcoloIMU2021::CalcoloIMU2021(const Tabelle& esterne) : d(std::make_unique<Impl>(*this, esterne)) {}
+CalcoloIMU2021::CalcoloIMU2021(const Archivio& archivio, const Tabelle& esterne, RicalcoloRavvedimento* ravvedimento)
+    : d(std::make_unique<Impl>(archivio, esterne, ravvedimento))
+{
+}
 
 CalcoloIMU2021::~CalcoloIMU2021() = default;
 
@@ -1325,19 +796,67 @@ QString CalcoloIMU2021::CalcolaIMU2021(bool lAcconto)
     return d->Passo(lAcconto);
 }
 
+int CalcoloIMU2021::CalcolaSoggetti(const std::vector<qint64>& soggetti, int blocco, const std::function<bool(int)>& prosegui)
+{
+    d->Prepara();
+    d->fonte.verifica();
+    blocco = std::max(blocco, 1);
+    const qint64 prima = d->idSoggetto;
+    int fatti = 0;
+    bool fermo = false;
+    d->inBlocco = true;
+    try {
+        while (!fermo && fatti < int(soggetti.size())) {
+            db::Transaction tx(std::vector<std::shared_ptr<db::Database>>{d->dati, d->memoria});
+            int nelBlocco = 0;
+            while (!fermo && nelBlocco < blocco && fatti + nelBlocco < int(soggetti.size())) {
+                d->idSoggetto = soggetti[size_t(fatti + nelBlocco)];
+                d->Passo(true);
+                d->Passo(false);
+                ++nelBlocco;
+                fermo = prosegui && !prosegui(fatti + nelBlocco);
+            }
+            tx.commit();
+            fatti += nelBlocco;
+        }
+    } catch (...) {
+        d->inBlocco = false;
+        d->idSoggetto = prima;
+        throw;
+    }
+    d->inBlocco = false;
+    d->idSoggetto = prima;
+    return fatti;
+}
+
+const QString& CalcoloIMU2021::cErroriPerAliquoteMancanti() const
+{
+    return d->erroriAliquote;
+}
+
+void CalcoloIMU2021::ImpostaRavvedimento(RicalcoloRavvedimento* ravvedimento)
+{
+    d->ravvedimento = ravvedimento;
+}
+
 db::Table& CalcoloIMU2021::Immobili()
 {
-    return *d->immobili;
+    return d->Immobili();
 }
 
 db::Table& CalcoloIMU2021::Riepilogo()
 {
-    return *d->riepilogo;
+    db::Table& t = d->Riepilogo();
+    if (!d->esterne.riepilogo) {
+        t.setRange({d->idSoggetto}, {d->idSoggetto});
+        t.first();
+    }
+    return t;
 }
 
 db::Table& CalcoloIMU2021::Dettaglio()
 {
-    return *d->dettaglio;
+    return d->Dettaglio();
 }
 
 } // namespace vx

@@ -1,4 +1,7 @@
 #include "tax/CercaAliquota.h"
+#include "core/Archivio.h"
+#include "platform/Database.h"
+#include "platform/Sqlite.h"
 #include "core/Globali.h"
 #include "core/Tabelle.h"
 #include "platform/Table.h"
@@ -22,9 +25,44 @@ bool Uguale(const QString& testo, const char* altro)
 
 } // namespace
 
+// The statements on COMUNI and ALIQUOTE, and what tells whether the tables changed.
+struct FonteAliquote::Lettore {
+    std::shared_ptr<db::Database> comuni, aliquote;
+    db::Statement comune, righe;
+    std::vector<db::Statement> versioni; // PRAGMA data_version of each database
+    std::vector<qint64> segni;
+
+    Lettore(std::shared_ptr<db::Database> c, std::shared_ptr<db::Database> a) : comuni(std::move(c)), aliquote(std::move(a))
+    {
+        comune = db::Statement(comuni->handle(), QStringLiteral("SELECT IDUNICO, DELIBERA2021, ISOLAMINORE, ESENTETA FROM COMUNI "
+                                                                "WHERE COMUNE = ?1 COLLATE NOCASE ORDER BY COMUNE COLLATE NOCASE, rowid LIMIT 1"));
+        righe = db::Statement(aliquote->handle(), QStringLiteral("SELECT DESCRIZIONE, ALIQUOTA, DETRAZIONI, ALIQUOTA2020, DETRAZIONI2020, "
+                                                                 "QUOTASTATALE FROM ALIQUOTE WHERE IDCOMUNE = ?1 ORDER BY rowid"));
+        versioni.emplace_back(comuni->handle(), QStringLiteral("PRAGMA data_version"));
+        if (aliquote != comuni)
+            versioni.emplace_back(aliquote->handle(), QStringLiteral("PRAGMA data_version"));
+        segni = stato();
+    }
+
+    // Changes made through this process's connections, and commits of other processes.
+    std::vector<qint64> stato()
+    {
+        std::vector<qint64> s;
+        s.push_back(sqlite3_total_changes64(comuni->handle()));
+        s.push_back(sqlite3_total_changes64(aliquote->handle()));
+        for (auto& v : versioni) {
+            v.reset();
+            s.push_back(v.step() ? v.columnInt(0) : 0);
+        }
+        return s;
+    }
+};
+
 FonteAliquote::FonteAliquote() : FonteAliquote(SystemPath) {}
 
 FonteAliquote::FonteAliquote(const QString& cartella) : m_cartella(cartella) {}
+
+FonteAliquote::FonteAliquote(const Archivio& archivio) : FonteAliquote(archivio.percorso(Cartella::Sistema)) {}
 
 FonteAliquote::~FonteAliquote() = default;
 
@@ -34,27 +72,52 @@ void FonteAliquote::svuota()
     m_aliquoteLette.clear();
 }
 
+void FonteAliquote::verifica()
+{
+    if (!m_lettore)
+        return;
+    // the databases may have been closed and opened again
+    if (db::Database::forTable(m_cartella, QStringLiteral("COMUNI")) != m_lettore->comuni
+        || db::Database::forTable(m_cartella, QStringLiteral("ALIQUOTE")) != m_lettore->aliquote) {
+        m_lettore.reset();
+        svuota();
+        return;
+    }
+    auto s = m_lettore->stato();
+    if (s != m_lettore->segni) {
+        m_lettore->segni = std::move(s);
+        svuota();
+    }
+}
+
+void FonteAliquote::carica(const QString& nome)
+{
+    if (const DatiComune* c = comune(nome))
+        aliquota(*c, QString());
+}
+
 const DatiComune* FonteAliquote::comune(const QString& nome)
 {
     auto it = m_comuniLetti.find(nome);
     if (it == m_comuniLetti.end()) {
         std::optional<DatiComune> dati;
         if (!nome.isEmpty()) {
-            if (!m_comuni) {
-                m_comuni = std::make_unique<db::Table>();
-                ApriPerIntervalli(*m_comuni, m_cartella, QStringLiteral("COMUNI"));
-            }
+            if (!m_lettore)
+                m_lettore = std::make_unique<Lettore>(db::Database::forTable(m_cartella, QStringLiteral("COMUNI")),
+                                                      db::Database::forTable(m_cartella, QStringLiteral("ALIQUOTE")));
             // by name on the primary index (case-insensitive): the first match
-            m_comuni->setRange({nome}, {nome});
-            m_comuni->first();
-            if (!m_comuni->eof()) {
+            db::Statement& st = m_lettore->comune;
+            st.reset();
+            st.bind(1, nome);
+            if (st.step()) {
                 DatiComune d;
-                d.id = (*m_comuni)["IDUNICO"].asLargeInt();
-                d.delibera2021 = (*m_comuni)["DELIBERA2021"].asInteger();
-                d.isolaMinore = (*m_comuni)["ISOLAMINORE"].asBoolean();
-                d.esenteTA = (*m_comuni)["ESENTETA"].asInteger();
+                d.id = st.columnInt(0);
+                d.delibera2021 = int(st.columnInt(1));
+                d.isolaMinore = st.columnInt(2) != 0;
+                d.esenteTA = int(st.columnInt(3));
                 dati = d;
             }
+            st.reset();
         }
         it = m_comuniLetti.emplace(nome, dati).first;
     }
@@ -65,28 +128,26 @@ const DatiAliquota* FonteAliquote::aliquota(const DatiComune& comune, const QStr
 {
     auto it = m_aliquoteLette.find(comune.id);
     if (it == m_aliquoteLette.end()) {
-        if (!m_aliquote) {
-            m_aliquote = std::make_unique<db::Table>();
-            ApriPerIntervalli(*m_aliquote, m_cartella, QStringLiteral("ALIQUOTE"));
-        }
-        db::Table& t = *m_aliquote;
+        if (!m_lettore)
+            m_lettore = std::make_unique<Lettore>(db::Database::forTable(m_cartella, QStringLiteral("COMUNI")),
+                                                  db::Database::forTable(m_cartella, QStringLiteral("ALIQUOTE")));
         std::unordered_map<QString, DatiAliquota, Hash> righe;
-        t.setRange({comune.id}, {comune.id});
-        const auto fDescr = t["DESCRIZIONE"], fAli = t["ALIQUOTA"], fDet = t["DETRAZIONI"], fAli20 = t["ALIQUOTA2020"],
-                   fDet20 = t["DETRAZIONI2020"], fQs = t["QUOTASTATALE"];
-        for (t.first(); !t.eof(); t.next()) {
-            const QString d = fDescr.asString();
+        db::Statement& st = m_lettore->righe;
+        st.reset();
+        st.bind(1, comune.id);
+        while (st.step()) {
+            const QString d = st.columnText(0);
             if (righe.count(d))
                 continue; // the first row of a description wins
             DatiAliquota a;
-            a.aliquota = fAli.asFloat();
-            a.detrazioni = fDet.asFloat();
-            a.aliquota2020 = fAli20.asFloat();
-            a.detrazioni2020 = fDet20.asFloat();
-            a.quotaStatale = fQs.asBoolean();
+            a.aliquota = st.columnDouble(1);
+            a.detrazioni = st.columnDouble(2);
+            a.aliquota2020 = st.columnDouble(3);
+            a.detrazioni2020 = st.columnDouble(4);
+            a.quotaStatale = st.columnInt(5) != 0;
             righe.emplace(d, a);
         }
-        // the range stays: dropping it would read the whole table again
+        st.reset();
         it = m_aliquoteLette.emplace(comune.id, std::move(righe)).first;
     }
     auto r = it->second.find(descrizione);

@@ -9,6 +9,8 @@
 
 namespace vx {
 
+class Archivio;
+
 namespace db {
 class Table;
 }
@@ -30,14 +32,15 @@ struct DatiAliquota {
     bool quotaStatale = false;
 };
 
-// The municipalities and rates tables as the lookups see them: its own table objects on
-// COMUNI and ALIQUOTE of a folder (SystemPath by default). What it has read is kept until
-// svuota(), so a computation pass reads each municipality once; call svuota() before
-// every pass so that edits of the rates are seen.
+// The municipalities and rates tables as the lookups see them: COMUNI and ALIQUOTE of a
+// folder (SystemPath by default), read with prepared statements. What it has read is kept
+// while neither table changes (through any cursor of this process, or another process's
+// commit), so a run reads each municipality once; svuota() forgets it at once.
 class FonteAliquote {
 public:
     FonteAliquote();
     explicit FonteAliquote(const QString& cartella);
+    explicit FonteAliquote(const Archivio& archivio);
     ~FonteAliquote();
     FonteAliquote(const FonteAliquote&) = delete;
     FonteAliquote& operator=(const FonteAliquote&) = delete;
@@ -46,12 +49,16 @@ public:
     const DatiComune* comune(const QString& nome);
     // Rate row of the municipality with exactly this description; nullptr when missing.
     const DatiAliquota* aliquota(const DatiComune& comune, const QString& descrizione);
+    // Reads the municipality and its rates now (a computation reads them before it computes).
+    void carica(const QString& nome);
+    // Forgets what was read when the tables changed since.
+    void verifica();
     void svuota();
 
 private:
+    struct Lettore;
     QString m_cartella;
-    std::unique_ptr<db::Table> m_comuni;
-    std::unique_ptr<db::Table> m_aliquote;
+    std::unique_ptr<Lettore> m_lettore;
     struct Hash {
         size_t operator()(const QString& s) const noexcept { return qHash(s); }
     };

@@ -424,7 +424,7 @@ TEST_F(CalcoloIMUTest, WorkedCasesOfBothPasses)
         Scenario s;
         s.soggetto = AggiungiSoggetto("ROSSI");
         c.prepara(s);
-        CalcoloIMU2021 calcolo;
+        CalcoloIMU2021 calcolo(ArchivioDi(prova));
         calcolo.ImpostaSoggetto(s.soggetto);
         calcolo.CalcolaIMU2021(true);
         Verifica(s, c.acconto, std::string(c.nome) + " (acconto)");
@@ -458,7 +458,7 @@ TEST_F(CalcoloIMUTest, FarmLandReductionByBracket)
         s.soggetto = AggiungiSoggetto("ROSSI");
         for (double v : c.valori)
             TuttoLAnno(s, {.catasto = "NCT", .categoria = "", .valore = v}, "TERRENI AGRICOLI - IAP/CD");
-        CalcoloIMU2021 calcolo;
+        CalcoloIMU2021 calcolo(ArchivioDi(prova));
         calcolo.ImpostaSoggetto(s.soggetto);
         for (bool acconto : {true, false}) {
             calcolo.CalcolaIMU2021(acconto);
@@ -508,7 +508,7 @@ TEST_F(CalcoloIMUTabelleTest, BadDataGivesItsResultWithoutFailing)
         u.post();
     }
 
-    CalcoloIMU2021 calcolo;
+    CalcoloIMU2021 calcolo(ArchivioDi(inst));
     calcolo.ImpostaSoggetto(s.soggetto);
     const QString attesi = "- Comune di SENZA ALIQUOTE, \"ALTRI FABBRICATI\": aliquota non presente in archivio\r\n"
                            "Comune di ROMA, \"\": aliquota non presente in archivio";
@@ -548,7 +548,7 @@ TEST_F(CalcoloIMUTabelleTest, FarmLandByLocation)
     TuttoLAnno(s, in("PARZIALE", true));                       // 2 exempt (favoured zone)
     TuttoLAnno(s, in("PARZIALE", false));                      // 3 taxed
     TuttoLAnno(s, in("ISOLA", false), "TERRENI AGRICOLI");     // 4 exempt (minor island)
-    CalcoloIMU2021 calcolo;
+    CalcoloIMU2021 calcolo(ArchivioDi(inst));
     calcolo.ImpostaSoggetto(s.soggetto);
     calcolo.CalcolaIMU2021(true);
     EXPECT_EQ(calcolo.CalcolaIMU2021(false), "");
@@ -567,7 +567,7 @@ TEST_F(CalcoloIMUTabelleTest, PropertiesNotToCountAreLeftOutOfTheCounts)
 {
     TuttoLAnno(s, {.valore = 120000, .daNonConteggiare = true});
     TuttoLAnno(s, {.valore = 120000});
-    CalcoloIMU2021 calcolo;
+    CalcoloIMU2021 calcolo(ArchivioDi(inst));
     calcolo.ImpostaSoggetto(s.soggetto);
     calcolo.CalcolaIMU2021(true);
     calcolo.CalcolaIMU2021(false);
@@ -580,7 +580,7 @@ TEST_F(CalcoloIMUTabelleTest, TwoMunicipalitiesTwoRowsEachWithItsLines)
     TuttoLAnno(s, {.comune = "ROMA", .valore = 120000});
     TuttoLAnno(s, {.comune = "MILANO", .valore = 120000});
     TuttoLAnno(s, {.comune = "ROMA", .valore = 120000}, AF);
-    CalcoloIMU2021 calcolo;
+    CalcoloIMU2021 calcolo(ArchivioDi(inst));
     calcolo.ImpostaSoggetto(s.soggetto);
     calcolo.CalcolaIMU2021(true);
     calcolo.CalcolaIMU2021(false);
@@ -613,7 +613,7 @@ TEST_F(CalcoloIMUTabelleTest, EachPassRebuildsOnlyThisTaxpayersRows)
     b.soggetto = altro;
     TuttoLAnno(b, {.valore = 60000});
 
-    CalcoloIMU2021 calcolo;
+    CalcoloIMU2021 calcolo(ArchivioDi(inst));
     calcolo.ImpostaSoggetto(altro);
     calcolo.CalcolaIMU2021(true);
     calcolo.ImpostaSoggetto(s.soggetto);
@@ -636,10 +636,12 @@ TEST_F(CalcoloIMUTabelleTest, LatePaymentHookRunsOnEveryCompletedRow)
 {
     TuttoLAnno(s, {.comune = "ROMA", .valore = 120000});
     TuttoLAnno(s, {.comune = "MILANO", .valore = 120000});
-    CalcoloIMU2021 calcolo;
+    CalcoloIMU2021 calcolo(ArchivioDi(inst));
     calcolo.ImpostaSoggetto(s.soggetto);
     QStringList visti;
-    calcolo.RicalcolaRavvedimento = [&](db::Table& riepilogo, qint64 id) {
+    RavvedimentoProva ravvedimento;
+    calcolo.ImpostaRavvedimento(&ravvedimento);
+    ravvedimento.fai = [&](db::Table& riepilogo, qint64 id) {
         EXPECT_EQ(id, s.soggetto);
         visti << riepilogo["COMUNE"].asString();
         EXPECT_GT(riepilogo["AL1-COMUNE"].asFloat(), 0.0) << "amounts are complete";
@@ -657,18 +659,22 @@ TEST_F(CalcoloIMUTabelleTest, LatePaymentHookRunsOnEveryCompletedRow)
     EXPECT_EQ(Leggi(s, "R", "AL2-COMUNE").toDouble(), 636.0);
 }
 
-TEST_F(CalcoloIMUTabelleTest, AnErrorLeavesTablesUsableAndWrittenRowsWritten)
+TEST_F(CalcoloIMUTabelleTest, AnErrorLeavesTablesUsableAndTheArchiveAsItWas)
 {
     TuttoLAnno(s, {.valore = 120000});
-    CalcoloIMU2021 calcolo;
+    CalcoloIMU2021 calcolo(ArchivioDi(inst));
     calcolo.ImpostaSoggetto(s.soggetto);
-    calcolo.RicalcolaRavvedimento = [](db::Table&, qint64) { throw ErroreDatabase("guasto"); };
+    RavvedimentoProva guasto;
+    guasto.fai = [](db::Table&, qint64) { throw ErroreDatabase("guasto"); };
+    calcolo.ImpostaRavvedimento(&guasto);
     EXPECT_THROW(calcolo.CalcolaIMU2021(true), ErroreDatabase);
     EXPECT_FALSE(calcolo.Immobili().database()->inTransaction());
     EXPECT_FALSE(calcolo.Riepilogo().database()->inTransaction());
-    EXPECT_EQ(Imposta(0, "IMPOSTA1"), 636.0) << "the property rows written before the error stay";
+    EXPECT_TRUE(Leggi(s, "0", "IMPOSTA1").isNull()) << "the failed pass wrote nothing";
+    EXPECT_EQ(Leggi(s, "R", "AL1-COMUNE").toString(), "<riga mancante>");
 
-    calcolo.RicalcolaRavvedimento = nullptr;
+    calcolo.ImpostaRavvedimento(nullptr);
+    calcolo.CalcolaIMU2021(true);
     calcolo.CalcolaIMU2021(false);
     EXPECT_EQ(Leggi(s, "R", "AL2-COMUNE").toDouble(), 636.0);
 }
@@ -676,7 +682,7 @@ TEST_F(CalcoloIMUTabelleTest, AnErrorLeavesTablesUsableAndWrittenRowsWritten)
 TEST_F(CalcoloIMUTabelleTest, NoTaxpayerComputesNothing)
 {
     TuttoLAnno(s, {.valore = 120000});
-    CalcoloIMU2021 calcolo;
+    CalcoloIMU2021 calcolo(ArchivioDi(inst));
     EXPECT_EQ(calcolo.CalcolaIMU2021(true), "");
     EXPECT_TRUE(Leggi(s, "0", "IMPOSTA").isNull());
     db::Table r;
@@ -694,7 +700,7 @@ TEST_F(CalcoloIMUTabelleTest, CallersTablesAreLeftWhereThePassesSayIt)
     immobili.setRange({s.soggetto}, {s.soggetto});
     immobili.last();
     const qint64 segno = immobili.bookmark();
-    CalcoloIMU2021 calcolo({&immobili, &riepilogo, &dettaglio});
+    CalcoloIMU2021 calcolo(ArchivioDi(inst), {&immobili, &riepilogo, &dettaglio});
     calcolo.ImpostaSoggetto(s.soggetto);
     calcolo.CalcolaIMU2021(true);
     calcolo.CalcolaIMU2021(false);
@@ -711,7 +717,7 @@ TEST_F(CalcoloIMUTabelleTest, CallersTablesAreLeftWhereThePassesSayIt)
 TEST_F(CalcoloIMUTabelleTest, SecondPassAloneReadsWhatTheColumnsHold)
 {
     TuttoLAnno(s, {.valore = 120000});
-    CalcoloIMU2021 calcolo;
+    CalcoloIMU2021 calcolo(ArchivioDi(inst));
     calcolo.ImpostaSoggetto(s.soggetto);
     calcolo.CalcolaIMU2021(false);
     EXPECT_EQ(Imposta(0), 1272.0);
@@ -722,7 +728,7 @@ TEST_F(CalcoloIMUTabelleTest, PropertyLeftWithoutFirstHalfCarriesNothingStale)
 {
     // first computed held all year and exempt from the first instalment...
     const qint64 id = s.immobile({.valore = 120000, .esenteAcconto = true});
-    CalcoloIMU2021 calcolo;
+    CalcoloIMU2021 calcolo(ArchivioDi(inst));
     calcolo.ImpostaSoggetto(s.soggetto);
     calcolo.CalcolaIMU2021(true);
     calcolo.CalcolaIMU2021(false);
@@ -748,7 +754,7 @@ TEST_F(CalcoloIMUTabelleTest, FarmersLandExemptFromFirstInstalmentStaysExempt)
 {
     // farm-land reduction with the first instalment waived
     TuttoLAnno(s, {.catasto = "NCT", .categoria = "", .valore = 20000, .esenteAcconto = true}, "TERRENI AGRICOLI - IAP/CD");
-    CalcoloIMU2021 calcolo;
+    CalcoloIMU2021 calcolo(ArchivioDi(inst));
     calcolo.ImpostaSoggetto(s.soggetto);
     calcolo.CalcolaIMU2021(true);
     EXPECT_EQ(Imposta(0, "IMPOSTA1"), 0.0);

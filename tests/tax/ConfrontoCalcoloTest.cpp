@@ -256,7 +256,7 @@ Righe Esegui(quint64 seme)
     std::vector<qint64> soggetti;
     GeneraArchivio(c, soggetti);
     Righe righe;
-    CalcoloIMU2021 calcolo;
+    CalcoloIMU2021 calcolo(ArchivioDi(inst));
     const QString s = QString::number(seme);
     for (size_t i = 0; i < soggetti.size(); ++i) {
         calcolo.ImpostaSoggetto(soggetti[i]);

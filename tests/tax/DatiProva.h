@@ -1,17 +1,36 @@
 #pragma once
 // Rows of municipalities, rates, taxpayers, properties and periods written into the
 // tables of a scratch installation.
+#include "core/Archivio.h"
 #include "core/Globali.h"
+#include "support/Installazione.h"
+#include "tax/CalcoloIMU.h"
 #include "core/Tabelle.h"
 #include "platform/Table.h"
 
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 
 namespace vx::test {
+
+inline Archivio ArchivioDi(const InstallazioneProva& i)
+{
+    return Archivio(Cartelle{i.bin, i.temp, i.testi, i.dati, i.sistema, {}, {}});
+}
+
+// A late-payment correction that runs what the test gives it.
+struct RavvedimentoProva : RicalcoloRavvedimento {
+    std::function<void(db::Table&, qint64)> fai;
+    void RicalcolaRavvedimento(db::Table& riepilogo, qint64 idSoggetto) override
+    {
+        if (fai)
+            fai(riepilogo, idSoggetto);
+    }
+};
 
 inline QDate G(int giorno, int mese, int anno = 2021)
 {
