@@ -78,7 +78,10 @@ public:
     }
     Esito installa(int uccidiDopo = -1) const { return Esegui(QStringLiteral(VX_SETUP_EXE), argomenti(), uccidiDopo); }
     // The check of the driver; the tables' rows into `esito`.
-    Esito verifica(const QString& esito) const { return Esegui(QStringLiteral(VX_PROVA_CRASH), {"verifica", conf, esito}); }
+    Esito verifica(const QString& esito, const char* comando = "verifica") const
+    {
+        return Esegui(QStringLiteral(VX_PROVA_CRASH), {QString::fromLatin1(comando), conf, esito});
+    }
     QString conf, radice;
 };
 
@@ -121,9 +124,15 @@ TEST(Interruzioni, InstallationKilledAtRandomMoments)
                     EXPECT_EQ(Modo(inst.radice + "/" + c), 0700u) << c;
                 }
             }
-            ATTESO_OK(Esegui(QStringLiteral(VX_PROVA_CRASH), {"parziale", inst.radice, tmp.file("parziale.txt")}));
-            const QString parziale = Leggi(tmp.file("parziale.txt"));
-            for (QString riga : parziale.split('\n').filter(QRegularExpression("^TABELLA (SISTEMA|DATI) "))) {
+            QStringList parziale{"parziale", inst.radice, tmp.file("parziale.txt")};
+            for (const QString& conf : {inst.conf, inst.conf + ".nuovo"})
+                if (QFile::exists(conf)) {
+                    parziale << conf;
+                    break;
+                }
+            ATTESO_OK(Esegui(QStringLiteral(VX_PROVA_CRASH), parziale));
+            // (the rates file, when there is one, is complete too)
+            for (QString riga : Leggi(tmp.file("parziale.txt")).split('\n').filter(QRegularExpression("^TABELLA "))) {
                 // the rates staged for their encryption
                 riga.replace(QRegularExpression("^TABELLA SISTEMA ALIQUOTE "), "TABELLA ALIQUOTE.VXE ALIQUOTE ");
                 EXPECT_TRUE(atteso.contains(riga + "\n")) << riga.toStdString() << " (dopo " << dopo << " ms)";
@@ -146,12 +155,12 @@ TEST(Interruzioni, ComputationKilledAtRandomMoments)
         ATTESO_OK(i->installa());
         ATTESO_OK(Esegui(QStringLiteral(VX_PROVA_CRASH), {"archivio", i->conf, QString::number(Soggetti)}));
     }
-    ATTESO_OK(inst.verifica(tmp.file("prima.txt")));
+    ATTESO_OK(inst.verifica(tmp.file("prima.txt"), "esiti"));
     QElapsedTimer t;
     t.start();
     ATTESO_OK(Esegui(QStringLiteral(VX_PROVA_CRASH), {"calcola", riferimento.conf}));
     const int durata = int(t.elapsed());
-    ATTESO_OK(riferimento.verifica(tmp.file("riferimento.txt")));
+    ATTESO_OK(riferimento.verifica(tmp.file("riferimento.txt"), "esiti"));
     const QString atteso = Leggi(tmp.file("riferimento.txt"));
     ASSERT_NE(atteso, Leggi(tmp.file("prima.txt"))) << "the computation writes its results";
     // Row counts of every table: a kill loses no taxpayer, property, period or rate.
@@ -167,12 +176,12 @@ TEST(Interruzioni, ComputationKilledAtRandomMoments)
         const int dopo = int(gen.bounded(durata + 1));
         if (!Esegui(QStringLiteral(VX_PROVA_CRASH), {"calcola", inst.conf}, dopo).finito)
             ++prima;
-        ATTESO_OK(inst.verifica(tmp.file("parziale.txt")));
+        ATTESO_OK(inst.verifica(tmp.file("parziale.txt"), "esiti"));
         EXPECT_EQ(conteggi(Leggi(tmp.file("parziale.txt"))), righe) << "dopo " << dopo << " ms";
         // the run to the end every other time; in between a kill hits a half-done archive
         if (i % 2 == 1 || i == Interruzioni - 1) {
             ATTESO_OK(Esegui(QStringLiteral(VX_PROVA_CRASH), {"calcola", inst.conf}));
-            ATTESO_OK(inst.verifica(tmp.file("esito.txt")));
+            ATTESO_OK(inst.verifica(tmp.file("esito.txt"), "esiti"));
             EXPECT_TRUE(Leggi(tmp.file("esito.txt")) == atteso) << "the rerun differs from an uninterrupted run";
         }
     }

@@ -1,6 +1,7 @@
 // vx-setup: writes the settings file and the default installation when missing.
 #include "Installazione.h"
 
+#include "platform/Database.h"
 #include "platform/Errors.h"
 
 #include <QCommandLineParser>
@@ -26,8 +27,11 @@ int main(int argc, char** argv)
         opz.cartellaDati = QDir(p.value("source")).filePath("tools/data");
         vx::setup::CreaInstallazione(opz, out);
     } catch (const vx::Errore& e) {
+        vx::db::Database::closeAll();
         QTextStream(stderr) << e.messaggio() << "\n";
         return 1;
     }
+    // Closed here, not by the static destructors at exit.
+    vx::db::Database::closeAll();
     return 0;
 }

@@ -2,7 +2,10 @@
 //   archivio <impostazioni> <n>      writes n generated taxpayers with their properties
 //   calcola <impostazioni>           both passes over every taxpayer of the archive
 //   verifica <impostazioni> <esito>  integrity of every database, then every table's rows
-//   parziale <radice> <esito>        the same on what an interrupted installation left
+//   esiti <impostazioni> <esito>     the same, with the rows of DATI only (counts of all)
+//   parziale <radice> <esito> [<impostazioni>]
+//                                    the same on what an interrupted installation left (the
+//                                    rates file too when the settings are given)
 // Exit code 0 when the step succeeded; on a failed check the reason goes to stderr.
 #include "core/Globali.h"
 #include "core/Tabelle.h"
@@ -50,18 +53,24 @@ void ScriviArchivio(int n)
     QRandomGenerator gen(20210616);
     {
         // Rates of the municipalities used, with their 2021 deliberation.
-        auto sistema = db::Database::forFolder(SystemPath);
         db::Table comuni, aliquote;
         ApriTabella(comuni, SystemPath, QString(), "COMUNI");
         ApriTabella(aliquote, SystemPath, QString(), "ALIQUOTE");
-        db::Transaction tx(std::vector{sistema, aliquote.database()});
-        for (const char* nome : kComuni) {
-            if (!comuni.findKey({QString::fromLatin1(nome)}))
-                throw Fallito(QStringLiteral("comune %1 mancante").arg(nome));
-            comuni.edit();
-            comuni["DELIBERA2021"] = 1;
-            comuni.post();
-            const int id = comuni["IDUNICO"].asInteger();
+        std::vector<int> ids;
+        {
+            db::Transaction tx(comuni.database());
+            for (const char* nome : kComuni) {
+                if (!comuni.findKey({QString::fromLatin1(nome)}))
+                    throw Fallito(QStringLiteral("comune %1 mancante").arg(nome));
+                comuni.edit();
+                comuni["DELIBERA2021"] = 1;
+                comuni.post();
+                ids.push_back(comuni["IDUNICO"].asInteger());
+            }
+            tx.commit();
+        }
+        db::Transaction tx(aliquote.database());
+        for (const int id : ids) {
             aliquote.setRange({id}, {id});
             for (aliquote.first(); !aliquote.eof(); aliquote.next()) {
                 aliquote.edit();
@@ -150,8 +159,9 @@ void Integrita(sqlite3* h, const QString& nome)
         throw Fallito(QStringLiteral("integrity_check di %1: %2").arg(nome, righe.join("; ")));
 }
 
-// Every row of every table of a database, in row order, one line each.
-void Scarica(db::Database& d, const QString& nome, QTextStream& out)
+// Every row of every table of a database, in row order, one line each (only the count
+// of each table when `righe` is false).
+void Scarica(db::Database& d, const QString& nome, QTextStream& out, bool conRighe = true)
 {
     for (const QString& tabella : d.tableNames()) {
         db::Statement q(d.handle(), QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(db::quoteId(tabella)));
@@ -165,26 +175,27 @@ void Scarica(db::Database& d, const QString& nome, QTextStream& out)
             ++n;
         }
         out << "TABELLA " << nome << ' ' << tabella << ' ' << n << '\n';
-        for (const QString& r : righe)
-            out << r << '\n';
+        if (conRighe)
+            for (const QString& r : righe)
+                out << r << '\n';
     }
 }
 
-void Verifica(const QString& sistema, const QString& dati, bool conAliquote, QTextStream& out)
+void Verifica(const QString& sistema, const QString& dati, bool conAliquote, bool righeSistema, QTextStream& out)
 {
     for (const auto& [cartella, nome] : {std::pair{sistema, "SISTEMA"}, std::pair{dati, "DATI"}}) {
         if (!QFile::exists(cartella + "/" + db::Database::NomeFile))
             continue;
         auto d = db::Database::forFolder(cartella);
         Integrita(d->handle(), nome);
-        Scarica(*d, nome, out);
+        Scarica(*d, nome, out, righeSistema || cartella == dati);
     }
     if (conAliquote) {
         auto d = db::Database::forTable(sistema, "ALIQUOTE");
         if (!d->isEncrypted())
             throw Fallito("ALIQUOTE non cifrata");
         Integrita(d->handle(), "ALIQUOTE.VXE");
-        Scarica(*d, "ALIQUOTE.VXE", out);
+        Scarica(*d, "ALIQUOTE.VXE", out, righeSistema);
     }
 }
 
@@ -197,17 +208,23 @@ int Esegui(const QStringList& a)
     } else if (comando == "calcola" && a.size() == 3) {
         CaricaInstallazione(a[2]);
         Calcola();
-    } else if ((comando == "verifica" || comando == "parziale") && a.size() == 4) {
+    } else if ((comando == "verifica" || comando == "esiti") && a.size() == 4) {
         QFile f(a[3]);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw Fallito("impossibile scrivere " + a[3]);
         QTextStream out(&f);
-        if (comando == "verifica") {
-            CaricaInstallazione(a[2]);
-            Verifica(SystemPath, DataPath, true, out);
-        } else {
-            Verifica(a[2] + "/SISTEMA", a[2] + "/DATI", false, out);
-        }
+        CaricaInstallazione(a[2]);
+        Verifica(SystemPath, DataPath, true, comando == "verifica", out);
+    } else if (comando == "parziale" && (a.size() == 4 || a.size() == 5)) {
+        QFile f(a[3]);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw Fallito("impossibile scrivere " + a[3]);
+        QTextStream out(&f);
+        const QString sistema = a[2] + "/SISTEMA";
+        const bool cifrata = a.size() == 5 && QFile::exists(sistema + "/ALIQUOTE" + db::Database::EstensioneCifrata);
+        if (cifrata)
+            CaricaInstallazione(a[4]);
+        Verifica(sistema, a[2] + "/DATI", cifrata, false, out);
     } else {
         QTextStream(stderr) << "uso: vx-prova-crash archivio|calcola|verifica|parziale ...\n";
         return 2;
@@ -220,10 +237,12 @@ int Esegui(const QStringList& a)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    int esito = 1;
     try {
-        return Esegui(app.arguments());
+        esito = Esegui(app.arguments());
     } catch (const Errore& e) {
         QTextStream(stderr) << e.messaggio() << '\n';
-        return 1;
     }
+    db::Database::closeAll(); // before the static destructors
+    return esito;
 }
