@@ -141,12 +141,9 @@ void Calcola()
         for (s.first(); !s.eof(); s.next())
             ids.push_back(s["IDUNICO"].asInteger());
     }
-    CalcoloIMU2021 calcolo;
-    for (qint64 id : ids) {
-        calcolo.ImpostaSoggetto(id);
-        calcolo.CalcolaIMU2021(true);
-        calcolo.CalcolaIMU2021(false);
-    }
+    const Archivio archivio = Archivio::DaGlobali();
+    CalcoloIMU2021 calcolo(archivio);
+    calcolo.CalcolaSoggetti(ids, 20);
 }
 
 void Integrita(sqlite3* h, const QString& nome)
