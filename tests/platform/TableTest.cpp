@@ -545,3 +545,135 @@ TEST(TableObserverLifetime, EitherSideMayGoFirst)
 }
 
 } // namespace
+
+namespace {
+
+// A walk keeps the values of the fields it reads: rows changed through another cursor or
+// this one, rows deleted, fields read for the first time and rows past the first ones read
+// with the view must all show what is stored.
+TEST(TableStoredValues, WalksShowWhatIsStored)
+{
+    Database::closeAll();
+    vx::test::TempDir tmp;
+    const QString dir = tmp.sub("D");
+    Database::forFolder(dir)->createTable(
+        TableBuilder("T").autoinc("IDUNICO").integer("N").string("S", 10).decimal("V", 2).primary({"IDUNICO"}));
+    Table a(dir, "T"), b(dir, "T");
+    a.open();
+    b.open();
+    Transaction tx(a.database());
+    for (int i = 0; i < 700; ++i) {
+        a.append();
+        a["N"] = i;
+        a["S"] = QString("S%1").arg(i);
+        a["V"] = i / 2.0;
+        a.post();
+    }
+    tx.commit();
+    auto walkN = [&](int da, int a_) {
+        QList<qint64> n;
+        a.setRecNo(da + 1);
+        for (int i = da; i < a_; ++i, a.next())
+            n << a["N"].asLargeInt();
+        return n;
+    };
+    a.refresh();
+    EXPECT_EQ(walkN(0, 3), (QList<qint64>{0, 1, 2}));
+
+    ASSERT_TRUE(b.locate("N", 1));
+    b.edit();
+    b["N"] = 1001;
+    b["S"] = "ALTRO";
+    b.post();
+    a.setRecNo(2);
+    EXPECT_EQ(a["N"].asLargeInt(), 1001) << "changed through another cursor";
+    EXPECT_EQ(a["S"].asString(), "ALTRO") << "a field read for the first time";
+    a.setRecNo(3);
+    EXPECT_EQ(a["S"].asString(), "S2");
+
+    a.setRecNo(600); // past the rows read with the view
+    EXPECT_EQ(a["V"].asFloat(), 299.5);
+    EXPECT_EQ(a["N"].asLargeInt(), 599);
+    a.edit();
+    a["N"] = 5990;
+    a.post();
+    a.next();
+    a.prior();
+    EXPECT_EQ(a["N"].asLargeInt(), 5990) << "posted through this cursor";
+
+    a.setRecNo(1);
+    a.deleteRecord();
+    EXPECT_EQ(walkN(0, 3), (QList<qint64>{1001, 2, 3})) << "the rows after a deleted one move up";
+    EXPECT_EQ(a.recNo(), 4);
+    a.setRecNo(599);
+    EXPECT_EQ(a["N"].asLargeInt(), 5990);
+    Database::closeAll();
+}
+
+// A range's statement is chosen by its shape: equal bounds, null bounds and spans of one
+// or two fields follow each other on the same cursor.
+TEST(TableStoredValues, RangesOfEveryShapeOnOneCursor)
+{
+    Database::closeAll();
+    vx::test::TempDir tmp;
+    const QString dir = tmp.sub("D");
+    Database::forFolder(dir)->createTable(TableBuilder("T")
+                                              .autoinc("IDUNICO")
+                                              .integer("A")
+                                              .string("B", 10)
+                                              .primary({"A", "B"}));
+    Table t(dir, "T");
+    t.open();
+    const QList<QPair<QVariant, QString>> righe = {{1, "x"}, {1, "y"}, {2, "x"}, {2, {}}, {3, "z"}, {{}, "x"}};
+    for (const auto& [va, vb] : righe) {
+        t.append();
+        t["A"] = va;
+        t["B"] = vb;
+        t.post();
+    }
+    struct Caso {
+        QVariantList da, a;
+        int righe;
+    };
+    const QList<Caso> casi = {
+        {{1}, {1}, 2},           {{2}, {2}, 2},      {{1}, {2}, 4},         {{2, "x"}, {2, "x"}, 1},
+        {{2, {}}, {2, {}}, 1},   {{{}}, {{}}, 1},    {{1, "y"}, {2, "x"}, 2}, {{1}, {1}, 2},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(QString("%1..%2").arg(c.da.size()).arg(c.a.size()).toStdString());
+        t.setRange(c.da, c.a);
+        EXPECT_EQ(t.recordCount(), c.righe);
+    }
+    Database::closeAll();
+}
+
+} // namespace
+
+namespace {
+
+// A catalog whose index names a field the catalog lacks is an error naming the table, on
+// every use of the index (range, key search, order), never a crash.
+TEST(TableDamagedCatalog, IndexOnAMissingFieldIsAnError)
+{
+    Database::closeAll();
+    vx::test::TempDir tmp;
+    const QString dir = tmp.sub("D");
+    auto db = Database::forFolder(dir);
+    db->createTable(TableBuilder("T").autoinc("IDUNICO").integer("A").primary({"A"}));
+    db->exec("UPDATE vx_indici SET campi = 'MANCANTE' WHERE tabella = 'T'");
+    Database::closeAll();
+    Table t(dir, "T");
+    t.open();
+    for (const auto& uso : std::vector<std::function<void()>>{[&] { t.setRange({1}, {1}); }, [&] { t.setRange({1}, {2}); },
+                                                              [&] { t.findKey({1}); }}) {
+        try {
+            uso();
+            FAIL() << "no error";
+        } catch (const vx::ErroreDatabase& e) {
+            EXPECT_TRUE(e.messaggio().contains("MANCANTE") && e.messaggio().contains("T")) << e.messaggio().toStdString();
+        }
+    }
+    Database::closeAll();
+}
+
+} // namespace
