@@ -30,6 +30,9 @@ QString floatText(double v)
     return s;
 }
 
+// The cursor whose post is being told to the others.
+thread_local const Table* t_origine = nullptr;
+
 } // namespace
 
 namespace detail {
@@ -219,6 +222,10 @@ Table::~Table()
     for (auto* o : m_observers)
         o->m_observed.erase(std::remove(o->m_observed.begin(), o->m_observed.end(), this), o->m_observed.end());
 }
+
+void TableObserver::rowInserted(Table& t, int) { tableReset(t); }
+void TableObserver::rowRemoved(Table& t, int) { tableReset(t); }
+void TableObserver::rowChanged(Table&, int) {}
 
 TableObserver::~TableObserver()
 {
@@ -738,6 +745,42 @@ QVector<QVariant> Table::recordAt(int pos)
     return rec;
 }
 
+bool Table::readRow(qint64 rowid, const std::function<void(Table&)>& fn)
+{
+    ensureView();
+    const int pos = positionOf(rowid);
+    if (pos < 0)
+        return false;
+    if (rowid == m_recRow) {
+        fn(*this);
+        return true;
+    }
+    // the row made current for reading only: position, record and state are put back
+    struct Stato {
+        Table& t;
+        int pos;
+        qint64 row;
+        bool loaded;
+        QVector<QVariant> rec;
+        TableState state;
+        ~Stato()
+        {
+            t.m_pos = pos;
+            t.m_recRow = row;
+            t.m_recLoaded = loaded;
+            t.m_rec = std::move(rec);
+            t.m_state = state;
+        }
+    } stato{*this, m_pos, m_recRow, m_recLoaded, std::move(m_rec), m_state};
+    m_pos = pos;
+    m_recRow = rowid;
+    m_recLoaded = false;
+    m_rec = {};
+    m_state = TableState::Browse;
+    fn(*this);
+    return true;
+}
+
 QVariant Table::decode(const Statement& st, int col, int field) const
 {
     sqlite3_stmt* h = st.handle();
@@ -1058,13 +1101,71 @@ void Table::externalChange(qint64 rowid, Change kind)
     }
     if (rowid == m_recRow && m_state == TableState::Browse)
         m_recLoaded = false;
+    if (kind == Change::Update && t_origine && t_origine->m_def.fields.size() == int(t_origine->m_changed.size()))
+        for (int i = 0; i < t_origine->m_def.fields.size(); ++i)
+            if (t_origine->m_changed[size_t(i)] && viewDependsOn(m_def.fieldIndex(t_origine->m_def.fields[i].name)))
+                kind = Change::UpdateView;
     if (kind == Change::Update) {
         if (rowid == m_recRow)
             notifyRecord();
+        if (const int pos = m_viewValid ? positionOf(rowid) : -1; pos >= 0)
+            notifyRow(pos);
         return;
     }
-    m_viewValid = false;
-    notifyReset();
+    m_anchorRow = m_recRow;
+    followView();
+}
+
+bool Table::observed() const
+{
+    return !m_observers.empty() && m_disabled == 0;
+}
+
+void Table::followView()
+{
+    // Observers learn of the rows that came, went or moved; a cursor nobody observes reads
+    // its view again on first use, as does one in edit or insert state once it is back.
+    if (!observed()) {
+        m_viewValid = false;
+        m_viewPending = false;
+        notifyReset();
+        return;
+    }
+    if (m_state != TableState::Browse) {
+        m_viewPending = true;
+        return;
+    }
+    m_viewPending = false;
+    // the rows the observers have: those of the last view read
+    const std::vector<qint64> prima = m_rows;
+    requery();
+    const std::vector<qint64>& dopo = m_rows;
+    if (prima == dopo)
+        return;
+    size_t p = 0;
+    while (p < prima.size() && p < dopo.size() && prima[p] == dopo[p])
+        ++p;
+    size_t fp = prima.size(), fd = dopo.size();
+    while (fp > p && fd > p && prima[fp - 1] == dopo[fd - 1]) {
+        --fp;
+        --fd;
+    }
+    const size_t np = fp - p, nd = fd - p;
+    if (np == 0 && nd == 1) {
+        notifyInserted(int(p));
+    } else if (np == 1 && nd == 0) {
+        notifyRemoved(int(p));
+    } else if (np == nd && np >= 1 && prima[p] == dopo[fd - 1]
+               && std::equal(prima.begin() + std::ptrdiff_t(p) + 1, prima.begin() + std::ptrdiff_t(fp), dopo.begin() + std::ptrdiff_t(p))) {
+        notifyRemoved(int(p)); // a row moved down
+        notifyInserted(int(fd - 1));
+    } else if (np == nd && np >= 1 && prima[fp - 1] == dopo[p]
+               && std::equal(prima.begin() + std::ptrdiff_t(p), prima.begin() + std::ptrdiff_t(fp) - 1, dopo.begin() + std::ptrdiff_t(p) + 1)) {
+        notifyRemoved(int(fp - 1)); // a row moved up
+        notifyInserted(int(p));
+    } else {
+        notifyReset();
+    }
 }
 
 void Table::checkBrowseMode()
@@ -1175,17 +1276,28 @@ void Table::post()
     m_buf.clear();
     m_modified = false;
     m_state = TableState::Browse;
-    m_db->notifyChange(m_def.name, m_recRow, int(inserito ? Change::Insert : (cambiaVista ? Change::UpdateView : Change::Update)), this);
-    if (cambiaVista) {
-        m_viewValid = false;
+    {
+        // the other cursors look at the fields changed: their order or filter may differ
+        const Table* prima = t_origine;
+        t_origine = this;
+        try {
+            m_db->notifyChange(m_def.name, m_recRow, int(inserito ? Change::Insert : (cambiaVista ? Change::UpdateView : Change::Update)), this);
+        } catch (...) {
+            t_origine = prima;
+            throw;
+        }
+        t_origine = prima;
+    }
+    const bool segue = cambiaVista || m_viewPending;
+    if (segue) {
         m_anchorRow = m_recRow;
+        followView();
     }
     m_db->writeDone();
     fire(TableEvent::AfterPost);
-    if (cambiaVista)
-        notifyReset();
-    else
-        notifyRecord();
+    notifyRecord();
+    if (segue)
+        notifyCurrent();
 }
 
 void Table::cancel()
@@ -1196,6 +1308,10 @@ void Table::cancel()
     m_buf.clear();
     m_modified = false;
     m_state = TableState::Browse;
+    if (m_viewPending) {
+        m_anchorRow = m_recRow;
+        followView();
+    }
     notifyRecord();
 }
 
@@ -1217,6 +1333,7 @@ void Table::deleteRecord()
     st.exec();
     m_db->notifyChange(m_def.name, m_recRow, int(Change::Delete), this);
     int pos = positionOf(m_recRow);
+    const int tolta = pos;
     if (pos >= 0) {
         m_rows.erase(m_rows.begin() + pos);
         m_posOf.clear();
@@ -1237,7 +1354,12 @@ void Table::deleteRecord()
     m_db->writeDone();
     fire(TableEvent::AfterDelete);
     fire(TableEvent::AfterScroll);
-    notifyReset();
+    if (tolta >= 0 && m_viewValid) {
+        notifyRemoved(tolta);
+        notifyCurrent();
+    } else {
+        notifyReset();
+    }
 }
 
 void Table::setRange(const QVariantList& da, const QVariantList& a)
@@ -1459,6 +1581,39 @@ void Table::notifyReset()
         return;
     for (auto* o : std::vector<TableObserver*>(m_observers))
         o->tableReset(*this);
+}
+
+void Table::notifyInserted(int pos)
+{
+    if (m_disabled > 0)
+        return;
+    for (auto* o : std::vector<TableObserver*>(m_observers))
+        if (observerAlive(o))
+            o->rowInserted(*this, pos);
+}
+
+void Table::notifyRemoved(int pos)
+{
+    if (m_disabled > 0)
+        return;
+    for (auto* o : std::vector<TableObserver*>(m_observers))
+        if (observerAlive(o))
+            o->rowRemoved(*this, pos);
+}
+
+void Table::notifyRow(int pos)
+{
+    if (m_disabled > 0)
+        return;
+    for (auto* o : std::vector<TableObserver*>(m_observers))
+        if (observerAlive(o))
+            o->rowChanged(*this, pos);
+}
+
+bool Table::observerAlive(TableObserver* o) const
+{
+    // an observer may leave (or be destroyed by) the notice of one before it
+    return std::find(m_observers.begin(), m_observers.end(), o) != m_observers.end();
 }
 
 void Table::notifyCurrent()

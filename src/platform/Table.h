@@ -123,6 +123,12 @@ public:
     virtual void tableReset(Table& t) = 0;     // rows, order or range changed
     virtual void currentChanged(Table& t) = 0; // another record became current
     virtual void recordChanged(Table& t) = 0;  // the current record's values changed
+    // One row came into the view at this position, or left it (a row that moves leaves
+    // and comes back); another cursor changed the values of the row at this position.
+    // Observers that only follow whole views reset on the first two.
+    virtual void rowInserted(Table& t, int pos);
+    virtual void rowRemoved(Table& t, int pos);
+    virtual void rowChanged(Table& t, int pos);
 
 private:
     friend class Table;
@@ -243,6 +249,10 @@ public:
         ensureView();
         return positionOf(rowid);
     }
+    // Runs fn with the row of this id current, for reading its fields only: no event or
+    // notice, and position, record and state are as before afterwards (a pending edit of
+    // the current row is what fn reads of it). False when the row is not in the view.
+    bool readRow(qint64 rowid, const std::function<void(Table&)>& fn);
 
     enum class Change { Insert, Update, UpdateView, Delete };
 
@@ -302,6 +312,12 @@ private:
     void notifyReset();
     void notifyCurrent();
     void notifyRecord();
+    void notifyInserted(int pos);
+    void notifyRemoved(int pos);
+    void notifyRow(int pos);
+    bool observerAlive(TableObserver* o) const;
+    bool observed() const;
+    void followView();
     bool viewDependsOn(int campo) const;
     void startInsert(bool copia);
     int fieldIndexOrThrow(const QString& campo) const;
@@ -323,6 +339,7 @@ private:
     std::vector<qint64> m_rows;
     std::unordered_map<qint64, int> m_posOf;
     bool m_viewValid = false;
+    bool m_viewPending = false; // observers wait for the view of a cursor back in browse state
     int m_pos = -1;
     bool m_bof = true, m_eof = true;
     qint64 m_anchorRow = 0; // row to keep current across a re-query

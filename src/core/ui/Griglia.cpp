@@ -60,7 +60,7 @@ void Griglia::seguiTabella(int riga)
 
 void Griglia::seguiGriglia(const QModelIndex& corrente)
 {
-    if (m_daTabella || !m_modello || !corrente.isValid())
+    if (m_daTabella || !m_modello || !corrente.isValid() || m_modello->aggiornando())
         return;
     const qint64 segno = m_modello->segnalibro(corrente.row());
     db::Table& t = m_modello->tabella();

@@ -1,24 +1,22 @@
 #include "core/ui/ModelloTabella.h"
 
-#include <QSet>
+#include "core/Routines.h"
+#include "platform/Formati.h"
+
+#include <QBrush>
 
 namespace vx {
 
 namespace {
-
-// Tables whose rows are being read right now: the notices that the reading itself causes
-// (resuming the observers) are not taken as changes.
-QSet<const db::Table*>& InLettura()
-{
-    static QSet<const db::Table*> tabelle;
-    return tabelle;
-}
 
 bool Destra(db::FieldType t)
 {
     return t == db::FieldType::Integer || t == db::FieldType::Float || t == db::FieldType::Decimal
            || t == db::FieldType::AutoInc;
 }
+
+// Rows whose values are kept; beyond, the ones read before are forgotten.
+constexpr int kRigheLette = 2000;
 
 } // namespace
 
@@ -29,11 +27,24 @@ ModelloTabella::ModelloTabella(db::Table& tabella, QList<ColonnaGriglia> colonne
     ricarica();
 }
 
+ModelloTabella::ModelloTabella(db::Table& tabella, const QList<ColonnaPeriodo>& colonne, QObject* parent)
+    : ModelloTabella(tabella, QList<ColonnaGriglia>(colonne.begin(), colonne.end()), parent)
+{
+}
+
 ModelloTabella::~ModelloTabella() = default; // the observer base leaves the table
+
+int ModelloTabella::colonna(const QString& campo) const
+{
+    for (int i = 0; i < m_colonne.size(); ++i)
+        if (m_colonne[i].campo == campo)
+            return i;
+    return -1;
+}
 
 int ModelloTabella::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_righe.size());
+    return parent.isValid() ? 0 : int(m_ids.size());
 }
 
 int ModelloTabella::columnCount(const QModelIndex& parent) const
@@ -41,25 +52,183 @@ int ModelloTabella::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : int(m_colonne.size());
 }
 
+QString ModelloTabella::Testo(TipoColonna tipo, const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    switch (tipo) {
+    case TipoColonna::Numero:
+        return Formati::formatta(v.toDouble(), FormatoNumero::Generale, 15, 0);
+    case TipoColonna::Data:
+        return Formati::data(v.toDate());
+    case TipoColonna::Intero:
+        return QString::number(v.toLongLong());
+    case TipoColonna::Testo:
+    case TipoColonna::Elenco:
+        return v.toString();
+    }
+    return {};
+}
+
+bool ModelloTabella::Leggi(TipoColonna tipo, const QString& testo, QVariant& valore)
+{
+    const QString t = testo.trimmed();
+    if (t.isEmpty()) {
+        valore = QVariant();
+        return true;
+    }
+    switch (tipo) {
+    case TipoColonna::Numero: {
+        QString s = t;
+        s.replace(u'.', Formati::SeparatoreDecimale);
+        const auto n = Formati::leggiNumero(s);
+        if (!n)
+            return false;
+        valore = *n;
+        return true;
+    }
+    case TipoColonna::Data: {
+        QDate d;
+        if (CompletaData(t, d)) {
+            if (!d.isValid())
+                return false;
+            valore = d;
+            return true;
+        }
+        const auto letta = Formati::leggiData(t);
+        if (!letta)
+            return false;
+        valore = *letta;
+        return true;
+    }
+    case TipoColonna::Intero: {
+        const auto n = Formati::leggiIntero(t);
+        if (!n)
+            return false;
+        valore = *n;
+        return true;
+    }
+    case TipoColonna::Testo:
+    case TipoColonna::Elenco:
+        valore = t;
+        return true;
+    }
+    return false;
+}
+
+const ModelloTabella::Riga& ModelloTabella::leggi(int riga) const
+{
+    const qint64 id = m_ids[size_t(riga)];
+    if (auto it = m_lette.constFind(id); it != m_lette.constEnd())
+        return *it;
+    if (m_lette.size() >= kRigheLette)
+        m_lette.clear();
+    Riga r;
+    r.testi.reserve(m_colonne.size());
+    r.spunte.reserve(m_colonne.size());
+    r.valori.reserve(m_colonne.size());
+    const auto leggiCampi = [&](db::Table& t) {
+        for (const ColonnaGriglia& c : m_colonne) {
+            signed char spunta = -1;
+            QString testo;
+            QVariant valore;
+            if (c.testo) {
+                testo = c.testo(t);
+            } else if (auto campo = t.findField(c.campo)) {
+                valore = campo->value();
+                if (c.tipo != TipoColonna::Testo)
+                    testo = Testo(c.tipo, valore);
+                else if (campo->type() == db::FieldType::Boolean)
+                    spunta = campo->asBoolean() ? 1 : 0;
+                else
+                    testo = campo->displayText();
+            }
+            r.testi << testo;
+            r.spunte << spunta;
+            r.valori << valore;
+        }
+    };
+    bool letta = false;
+    if (m_tabella.active()) {
+        try {
+            letta = m_tabella.readRow(id, leggiCampi);
+        } catch (const std::exception& e) {
+            qWarning("Riga della griglia di %s non letta: %s", qPrintable(m_tabella.tableName()), e.what());
+        }
+    }
+    if (!letta || r.testi.size() != m_colonne.size()) {
+        r = Riga();
+        r.testi = QStringList(QList<QString>(m_colonne.size()));
+        r.spunte = QVector<signed char>(m_colonne.size(), -1);
+        r.valori = QVector<QVariant>(m_colonne.size());
+    }
+    return *m_lette.insert(id, std::move(r));
+}
+
 QVariant ModelloTabella::data(const QModelIndex& indice, int ruolo) const
 {
-    if (!indice.isValid() || indice.row() >= m_righe.size() || indice.column() >= m_colonne.size())
+    if (!indice.isValid() || indice.row() >= int(m_ids.size()) || indice.column() >= m_colonne.size())
         return {};
-    const Riga& r = m_righe[indice.row()];
     const int c = indice.column();
+    const ColonnaGriglia& col = m_colonne[c];
     switch (ruolo) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
+    case Qt::EditRole: {
+        const Riga& r = leggi(indice.row());
         return r.spunte[c] >= 0 ? QVariant() : QVariant(r.testi[c]);
-    case Qt::CheckStateRole:
-        return r.spunte[c] >= 0 ? QVariant(r.spunte[c] ? Qt::Checked : Qt::Unchecked) : QVariant();
-    case Qt::TextAlignmentRole: {
-        const db::FieldDef* f = m_tabella.active() ? m_tabella.definition().field(m_colonne[c].campo) : nullptr;
-        return QVariant::fromValue(Qt::AlignVCenter | (f && Destra(f->type) ? Qt::AlignRight : Qt::AlignLeft));
     }
+    case Qt::CheckStateRole: {
+        const Riga& r = leggi(indice.row());
+        return r.spunte[c] >= 0 ? QVariant(r.spunte[c] ? Qt::Checked : Qt::Unchecked) : QVariant();
+    }
+    case Qt::TextAlignmentRole: {
+        bool destra = col.tipo == TipoColonna::Numero || col.tipo == TipoColonna::Intero;
+        if (col.tipo == TipoColonna::Testo) {
+            const db::FieldDef* f = m_tabella.active() ? m_tabella.definition().field(col.campo) : nullptr;
+            destra = f && Destra(f->type);
+        }
+        return QVariant::fromValue(Qt::AlignVCenter | (destra ? Qt::AlignRight : Qt::AlignLeft));
+    }
+    case Qt::BackgroundRole:
+        if (col.tipo != TipoColonna::Testo && modificabile && sfondoBloccato.isValid()
+            && !modificabile(indice.row(), indice.column()))
+            return QBrush(sfondoBloccato);
+        return {};
     default:
         return {};
     }
+}
+
+Qt::ItemFlags ModelloTabella::flags(const QModelIndex& indice) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(indice);
+    if (indice.isValid() && indice.column() < m_colonne.size() && m_colonne[indice.column()].tipo != TipoColonna::Testo
+        && (!modificabile || modificabile(indice.row(), indice.column())))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool ModelloTabella::setData(const QModelIndex& indice, const QVariant& valore, int ruolo)
+{
+    if (ruolo != Qt::EditRole || !indice.isValid() || indice.row() >= int(m_ids.size()) || indice.column() >= m_colonne.size())
+        return false;
+    const ColonnaGriglia& c = m_colonne[indice.column()];
+    if (c.tipo == TipoColonna::Testo)
+        return false;
+    QVariant v;
+    if (!Leggi(c.tipo, valore.toString(), v))
+        return false;
+    if (c.tipo == TipoColonna::Elenco && !v.isNull() && !voci.contains(v.toString()))
+        return false;
+    const qint64 id = m_ids[size_t(indice.row())];
+    if (!m_tabella.bookmarkValid(id))
+        return false;
+    m_tabella.gotoBookmark(id);
+    m_tabella.edit();
+    m_tabella[c.campo] = v;
+    m_tabella.post(); // no-op when a change handler posted already
+    return true;
 }
 
 QVariant ModelloTabella::headerData(int sezione, Qt::Orientation orientamento, int ruolo) const
@@ -71,12 +240,21 @@ QVariant ModelloTabella::headerData(int sezione, Qt::Orientation orientamento, i
 
 qint64 ModelloTabella::segnalibro(int riga) const
 {
-    return riga >= 0 && riga < m_righe.size() ? m_righe[riga].id : 0;
+    return riga >= 0 && riga < int(m_ids.size()) ? m_ids[size_t(riga)] : 0;
 }
 
 int ModelloTabella::riga(qint64 segnalibro) const
 {
-    return m_indice.value(segnalibro, -1);
+    if (segnalibro == 0)
+        return -1;
+    if (m_tabella.active()) {
+        // the table's own lookup, when its view is the one shown
+        const int p = m_tabella.positionOfRow(segnalibro);
+        if (p >= 0 && p < int(m_ids.size()) && m_ids[size_t(p)] == segnalibro)
+            return p;
+    }
+    const auto it = std::find(m_ids.begin(), m_ids.end(), segnalibro);
+    return it == m_ids.end() ? -1 : int(it - m_ids.begin());
 }
 
 int ModelloTabella::rigaCorrente() const
@@ -86,78 +264,35 @@ int ModelloTabella::rigaCorrente() const
     return riga(m_tabella.bookmark());
 }
 
-ModelloTabella::Riga ModelloTabella::leggiRiga()
+QVariant ModelloTabella::valore(int riga, const QString& campo) const
 {
-    Riga r;
-    r.id = m_tabella.bookmark();
-    r.testi.reserve(m_colonne.size());
-    r.spunte.reserve(m_colonne.size());
-    for (const ColonnaGriglia& c : m_colonne) {
-        signed char spunta = -1;
-        QString testo;
-        if (c.testo) {
-            testo = c.testo(m_tabella);
-        } else if (auto campo = m_tabella.findField(c.campo)) {
-            if (campo->type() == db::FieldType::Boolean)
-                spunta = campo->asBoolean() ? 1 : 0;
-            else
-                testo = campo->displayText();
-        }
-        r.testi << testo;
-        r.spunte << spunta;
-    }
-    return r;
+    const int c = colonna(campo);
+    if (riga < 0 || riga >= int(m_ids.size()) || c < 0)
+        return {};
+    return leggi(riga).valori[c];
 }
 
-void ModelloTabella::indicizza()
+void ModelloTabella::dimentica(int riga)
 {
-    m_indice.clear();
-    m_indice.reserve(m_righe.size());
-    for (int i = 0; i < m_righe.size(); ++i)
-        m_indice.insert(m_righe[i].id, i);
+    if (riga >= 0 && riga < int(m_ids.size()))
+        m_lette.remove(m_ids[size_t(riga)]);
 }
 
 void ModelloTabella::ricarica()
 {
-    db::Table& t = m_tabella;
-    if (InLettura().contains(&t))
-        return;
-    if (t.active() && t.state() != db::TableState::Browse) {
-        m_daRicaricare = true;
-        return;
+    std::vector<qint64> ids;
+    if (m_tabella.active()) {
+        const int n = m_tabella.recordCount();
+        ids.reserve(size_t(n));
+        for (int i = 0; i < n; ++i)
+            ids.push_back(m_tabella.rowIdAt(i));
     }
-    m_daRicaricare = false;
-    QVector<Riga> righe;
-    if (t.active()) {
-        InLettura().insert(&t);
-        try {
-            db::EventDetach scorrimento(t, db::TableEvent::AfterScroll);
-            const int posizione = t.recNo();
-            const qint64 segno = t.bookmark();
-            const bool eof = t.eof();
-            const bool bof = t.bof();
-            db::ControlsDisabled sospesi(t);
-            for (t.first(); !t.eof(); t.next())
-                righe.push_back(leggiRiga());
-            if (segno && t.bookmarkValid(segno))
-                t.gotoBookmark(segno);
-            else if (posizione > 0)
-                t.setRecNo(posizione);
-            // the end flags as they were (no move: only at the first or last row)
-            if (eof && t.recNo() == t.recordCount())
-                t.next();
-            if (bof && t.recNo() <= 1)
-                t.prior();
-        } catch (...) {
-            InLettura().remove(&t);
-            throw;
-        }
-        InLettura().remove(&t);
-    }
+    m_aggiornando = true;
     beginResetModel();
-    m_righe = std::move(righe);
-    indicizza();
+    m_ids = std::move(ids);
+    m_lette.clear();
     endResetModel();
+    m_aggiornando = false;
     emit rigaCorrenteCambiata(rigaCorrente());
 }
 
@@ -169,39 +304,63 @@ void ModelloTabella::tableReset(db::Table&)
     } catch (const std::exception& e) {
         qWarning("Griglia di %s non aggiornata: %s", qPrintable(m_tabella.tableName()), e.what());
         beginResetModel();
-        m_righe.clear();
-        m_indice.clear();
+        m_ids.clear();
+        m_lette.clear();
         endResetModel();
     }
 }
 
 void ModelloTabella::currentChanged(db::Table&)
 {
-    if (InLettura().contains(&m_tabella))
-        return;
     emit rigaCorrenteCambiata(rigaCorrente());
 }
 
 void ModelloTabella::recordChanged(db::Table& t)
 {
-    if (InLettura().contains(&t))
-        return;
-    if (m_daRicaricare && t.state() == db::TableState::Browse) {
-        tableReset(t);
-        return;
-    }
-    if (t.state() == db::TableState::Insert)
+    if (!t.active())
         return;
     const int r = rigaCorrente();
     if (r < 0)
         return;
-    try {
-        m_righe[r] = leggiRiga();
-    } catch (const std::exception& e) {
-        qWarning("Riga della griglia di %s non aggiornata: %s", qPrintable(m_tabella.tableName()), e.what());
+    dimentica(r);
+    emit dataChanged(index(r, 0), index(r, int(m_colonne.size()) - 1));
+}
+
+void ModelloTabella::rowInserted(db::Table& t, int pos)
+{
+    const qint64 id = t.rowIdAt(pos);
+    if (pos < 0 || pos > int(m_ids.size()) || id == 0) {
+        tableReset(t);
         return;
     }
-    emit dataChanged(index(r, 0), index(r, int(m_colonne.size()) - 1));
+    m_aggiornando = true;
+    beginInsertRows({}, pos, pos);
+    m_ids.insert(m_ids.begin() + pos, id);
+    m_lette.remove(id);
+    endInsertRows();
+    m_aggiornando = false;
+}
+
+void ModelloTabella::rowRemoved(db::Table& t, int pos)
+{
+    if (pos < 0 || pos >= int(m_ids.size())) {
+        tableReset(t);
+        return;
+    }
+    m_aggiornando = true;
+    beginRemoveRows({}, pos, pos);
+    m_lette.remove(m_ids[size_t(pos)]);
+    m_ids.erase(m_ids.begin() + pos);
+    endRemoveRows();
+    m_aggiornando = false;
+}
+
+void ModelloTabella::rowChanged(db::Table&, int pos)
+{
+    if (pos < 0 || pos >= int(m_ids.size()))
+        return;
+    dimentica(pos);
+    emit dataChanged(index(pos, 0), index(pos, int(m_colonne.size()) - 1));
 }
 
 } // namespace vx

@@ -107,7 +107,7 @@ void DBEdit::carica()
     if (dec >= 0 && !v.isNull() && !hasFocus())
         testo = Formati::numeroVuotoSeZero(v.toDouble(), dec);
     else
-        testo = ModelloPeriodi::Testo(TipoDelCampo(t, campo()), v);
+        testo = ModelloTabella::Testo(TipoDelCampo(t, campo()), v);
     if (testo != text())
         setText(testo);
 }
@@ -122,7 +122,7 @@ void DBEdit::aggiornaCampo()
     if (tipo == Tipo::Numero)
         testo = Formati::senzaMigliaia(testo);
     QVariant v;
-    if (!ModelloPeriodi::Leggi(tipo, testo, v)) {
+    if (!ModelloTabella::Leggi(tipo, testo, v)) {
         const QString scritto = text(); // the stored value comes back: quote what was typed
         carica();
         throw ErroreConversione(QStringLiteral("'%1' non è un valore valido").arg(scritto));

@@ -25,10 +25,10 @@ void EditDecimale::keyPressEvent(QKeyEvent* e)
 
 QWidget* DelegatoPeriodi::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& indice) const
 {
-    const auto* m = qobject_cast<const ModelloPeriodi*>(indice.model());
+    const auto* m = qobject_cast<const ModelloTabella*>(indice.model());
     if (!m)
         return nullptr;
-    const ColonnaPeriodo& c = m->colonne().at(indice.column());
+    const ColonnaGriglia& c = m->colonne().at(indice.column());
     if (c.tipo == Tipo::Elenco) {
         auto* combo = new QComboBox(parent);
         combo->setEditable(false);
@@ -79,7 +79,7 @@ void DelegatoPeriodi::setModelData(QWidget* editor, QAbstractItemModel* modello,
     modello->setData(indice, testo, Qt::EditRole);
 }
 
-GrigliaPeriodi::GrigliaPeriodi(ModelloPeriodi* modello, QWidget* parent)
+GrigliaPeriodi::GrigliaPeriodi(ModelloTabella* modello, QWidget* parent)
     : QTableView(parent), m_modello(modello), m_delegato(new DelegatoPeriodi(this))
 {
     setModel(modello);
@@ -90,9 +90,9 @@ GrigliaPeriodi::GrigliaPeriodi(ModelloPeriodi* modello, QWidget* parent)
                     | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     horizontalHeader()->setStretchLastSection(true);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
-    Collega(modello, &ModelloPeriodi::rigaCorrenteCambiata, this, &GrigliaPeriodi::seguiTabella);
+    Collega(modello, &ModelloTabella::rigaCorrenteCambiata, this, &GrigliaPeriodi::seguiTabella);
     Collega(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& corrente) {
-        if (m_daTabella || !corrente.isValid())
+        if (m_daTabella || !corrente.isValid() || m_modello->aggiornando())
             return;
         db::Table& t = m_modello->tabella();
         const qint64 b = m_modello->segnalibro(corrente.row());

@@ -1,6 +1,6 @@
 #pragma once
 #include "entry/AzioniGriglia.h"
-#include "entry/ui/ModelloPeriodi.h"
+#include "core/ui/ModelloTabella.h"
 
 #include <QLineEdit>
 #include <QStyledItemDelegate>
@@ -35,14 +35,14 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* modello, const QModelIndex& indice) const override;
 };
 
-// The grid of a period dialog over a ModelloPeriodi: the table's current row follows the
+// The grid of a period dialog over a ModelloTabella: the table's current row follows the
 // grid and the grid the table; rows are selected whole, several at a time.
 class GrigliaPeriodi : public QTableView {
     Q_OBJECT
 public:
-    GrigliaPeriodi(ModelloPeriodi* modello, QWidget* parent = nullptr);
+    GrigliaPeriodi(ModelloTabella* modello, QWidget* parent = nullptr);
 
-    ModelloPeriodi* modello() const { return m_modello; }
+    ModelloTabella* modello() const { return m_modello; }
     DelegatoPeriodi* delegato() const { return m_delegato; }
     // Bookmarks of the selected rows, in grid order.
     Segnalibri selezione() const;
@@ -54,7 +54,7 @@ protected:
 
 private:
     void seguiTabella(int riga);
-    ModelloPeriodi* m_modello;
+    ModelloTabella* m_modello;
     DelegatoPeriodi* m_delegato;
     bool m_daTabella = false;
 };

@@ -30,7 +30,7 @@ void TPeriodiForm::crea(LogicaPeriodi& logica, const QString& titolo, const QStr
     cxLabelNOTA = new QLabel(nota, this);
     cxLabelNOTA->setWordWrap(true);
     v->addWidget(cxLabelNOTA);
-    modello = new ModelloPeriodi(logica.memoria(), std::move(colonne), this);
+    modello = new ModelloTabella(logica.memoria(), std::move(colonne), this);
     cxGridDBTableView1 = new GrigliaPeriodi(modello, this);
     cxGridDBTableView1->setObjectName(QStringLiteral("cxGridDBTableView1"));
     cxGridDBTableView1->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -23,7 +23,7 @@ public:
 
     QLabel* cxLabelNOTA = nullptr;
     GrigliaPeriodi* cxGridDBTableView1 = nullptr;
-    ModelloPeriodi* modello = nullptr;
+    ModelloTabella* modello = nullptr;
     QPushButton* cxButtonAPPENDI = nullptr;
     QPushButton* cxButtonELIMINA = nullptr;
     QToolButton* cxButtonCOPIA = nullptr;
