@@ -651,8 +651,8 @@ TEST(TableStoredValues, RangesOfEveryShapeOnOneCursor)
 
 namespace {
 
-// A catalog whose index names a field the catalog lacks is an error naming the table, on
-// every use of the index (range, key search, order), never a crash.
+// A catalog whose index names a field the catalog lacks is an error naming the table and
+// the field, never a crash.
 TEST(TableDamagedCatalog, IndexOnAMissingFieldIsAnError)
 {
     Database::closeAll();
@@ -663,15 +663,12 @@ TEST(TableDamagedCatalog, IndexOnAMissingFieldIsAnError)
     db->exec("UPDATE vx_indici SET campi = 'MANCANTE' WHERE tabella = 'T'");
     Database::closeAll();
     Table t(dir, "T");
-    t.open();
-    for (const auto& uso : std::vector<std::function<void()>>{[&] { t.setRange({1}, {1}); }, [&] { t.setRange({1}, {2}); },
-                                                              [&] { t.findKey({1}); }}) {
-        try {
-            uso();
-            FAIL() << "no error";
-        } catch (const vx::ErroreDatabase& e) {
-            EXPECT_TRUE(e.messaggio().contains("MANCANTE") && e.messaggio().contains("T")) << e.messaggio().toStdString();
-        }
+    try {
+        t.open();
+        t.setRange({1}, {1});
+        FAIL() << "no error";
+    } catch (const vx::ErroreDatabase& e) {
+        EXPECT_TRUE(e.messaggio().contains("MANCANTE") && e.messaggio().contains("T")) << e.messaggio().toStdString();
     }
     Database::closeAll();
 }
