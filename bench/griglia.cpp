@@ -1,4 +1,5 @@
-// Grid model over the taxpayers table: reload cost with a studio-sized archive.
+// Grid model over the taxpayers table: reload cost with a studio-sized archive, with the
+// rows a grid shows read after it.
 #include "core/Tabelle.h"
 #include "core/ui/ModelloTabella.h"
 #include "data/Schemi.h"
@@ -48,8 +49,12 @@ void BM_RicaricaGrigliaSoggetti(benchmark::State& state)
         colonne.push_back(col);
     }
     ModelloTabella modello(s, colonne);
-    for (auto _ : state)
+    for (auto _ : state) {
         modello.tableReset(s);
+        for (int r = 0; r < 30; ++r)
+            for (int c = 0; c < modello.columnCount(); ++c)
+                benchmark::DoNotOptimize(modello.index(r, c).data());
+    }
     state.counters["righe"] = modello.rowCount();
 }
 
