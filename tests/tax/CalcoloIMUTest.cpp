@@ -5,6 +5,8 @@
 #include "tax/Riepilogo.h"
 
 #include <functional>
+#include <optional>
+#include <sqlite3.h>
 #include <gtest/gtest.h>
 
 using namespace vx;
@@ -677,6 +679,69 @@ TEST_F(CalcoloIMUTabelleTest, AnErrorLeavesTablesUsableAndTheArchiveAsItWas)
     calcolo.CalcolaIMU2021(true);
     calcolo.CalcolaIMU2021(false);
     EXPECT_EQ(Leggi(s, "R", "AL2-COMUNE").toDouble(), 636.0);
+}
+
+// Makes the next commits of a connection fail, as a failing disk would at the final flush.
+struct CommitFallito {
+    explicit CommitFallito(sqlite3* h) : m_h(h) { sqlite3_commit_hook(m_h, [](void*) { return 1; }, nullptr); }
+    ~CommitFallito() { sqlite3_commit_hook(m_h, nullptr, nullptr); }
+    sqlite3* m_h;
+};
+
+TEST_F(CalcoloIMUTabelleTest, AFailedCommitIsAnErrorAndLeavesTheArchiveAsItWas)
+{
+    TuttoLAnno(s, {.valore = 120000});
+    CalcoloIMU2021 calcolo(ArchivioDi(inst));
+    calcolo.ImpostaSoggetto(s.soggetto);
+    calcolo.CalcolaIMU2021(true);
+    ASSERT_EQ(Imposta(0, "IMPOSTA2"), 0.0);
+    {
+        CommitFallito guasto(db::Database::forFolder(DataPath)->handle());
+        EXPECT_ANY_THROW(calcolo.CalcolaIMU2021(false)) << "a pass whose writes are lost must not report success";
+    }
+    EXPECT_EQ(Imposta(0, "IMPOSTA2"), 0.0) << "the property rows of the failed pass are gone";
+    EXPECT_EQ(Leggi(s, "R", "AL2-COMUNE").toDouble(), 0.0) << "and so are its summary rows: the first pass's stay";
+    EXPECT_EQ(Leggi(s, "R", "AL1-COMUNE").toDouble(), 636.0);
+    EXPECT_FALSE(calcolo.Immobili().database()->inTransaction());
+    EXPECT_FALSE(calcolo.Riepilogo().database()->inTransaction());
+
+    calcolo.CalcolaIMU2021(false);
+    EXPECT_EQ(Imposta(0, "IMPOSTA2"), 636.0);
+    EXPECT_EQ(Leggi(s, "R", "AL2-COMUNE").toDouble(), 636.0);
+}
+
+// Many taxpayers: both passes each, committed in blocks; a stop keeps what was committed,
+// a failed block takes only its own taxpayers back.
+TEST_F(CalcoloIMUTabelleTest, RunOverManyTaxpayersCommitsInBlocks)
+{
+    std::vector<Scenario> soggetti(5);
+    std::vector<qint64> id;
+    for (int i = 0; i < 5; ++i) {
+        soggetti[size_t(i)].soggetto = AggiungiSoggetto(QStringLiteral("S%1").arg(i));
+        TuttoLAnno(soggetti[size_t(i)], {.valore = 12000.0 * (i + 1)});
+        id.push_back(soggetti[size_t(i)].soggetto);
+    }
+    auto calcolato = [&](int i) { return !Leggi(soggetti[size_t(i)], "0", "IMPOSTA2").isNull(); };
+    CalcoloIMU2021 calcolo(ArchivioDi(inst));
+
+    EXPECT_EQ(calcolo.CalcolaSoggetti(id, 2, [](int fatti) { return fatti < 3; }), 3) << "stopped after the third";
+    EXPECT_TRUE(calcolato(0) && calcolato(1) && calcolato(2));
+    EXPECT_FALSE(calcolato(3) || calcolato(4));
+    EXPECT_DOUBLE_EQ(Leggi(soggetti[2], "0", "IMPOSTA2").toDouble(), 3 * 63.6);
+    EXPECT_EQ(Leggi(soggetti[2], "R", "AL-COMUNE").toDouble(), 382.0);
+
+    // the second block's commit fails: the first block stays, the rest is not computed
+    CalcoloIMU2021 secondo(ArchivioDi(inst));
+    std::optional<CommitFallito> guasto;
+    EXPECT_ANY_THROW(secondo.CalcolaSoggetti({id[3], id[4], id[0]}, 1, [&](int fatti) {
+        if (fatti == 2) // before the second block commits
+            guasto.emplace(db::Database::forFolder(DataPath)->handle());
+        return true;
+    }));
+    guasto.reset();
+    EXPECT_TRUE(calcolato(3));
+    EXPECT_FALSE(calcolato(4));
+    EXPECT_FALSE(secondo.Immobili().database()->inTransaction());
 }
 
 TEST_F(CalcoloIMUTabelleTest, NoTaxpayerComputesNothing)
