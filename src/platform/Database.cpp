@@ -973,6 +973,10 @@ bool Database::saveEncrypted(bool forza)
     FileLock blocco(m_path + QStringLiteral(".LCK"));
     if (blocco.errore())
         throw fileWriteError(blocco.errore(), m_path);
+    // temporary files of writers killed before their rename (none is writing: we hold the lock)
+    const QFileInfo fi(m_path);
+    for (const QString& n : fi.dir().entryList({fi.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(fi.dir().filePath(n));
     QByteArray attuale;
     int errore = 0;
     const Lettura l = readFile(m_path, attuale, errore);
