@@ -1,6 +1,7 @@
 #include "Composizione.h"
 
 #include "core/Avvio.h"
+#include "platform/Errors.h"
 #include "core/ComandiCampo.h"
 #include "core/DatiMainForm.h"
 #include "entry/CodiceFiscale.h"
@@ -52,18 +53,27 @@ private:
 CalcoloMainForm::CalcoloMainForm() = default;
 CalcoloMainForm::~CalcoloMainForm() = default;
 
+void CalcoloMainForm::ImpostaFinestra(DatiMainForm& tabelle, const Archivio& archivio)
+{
+    if (m_tabelle != &tabelle)
+        m_motore.reset(); // another window's tables
+    m_tabelle = &tabelle;
+    m_archivio = &archivio;
+}
+
 void CalcoloMainForm::Rilascia()
 {
     m_motore.reset();
     m_ravvedimento.reset();
     m_tabelle = nullptr;
+    m_archivio = nullptr;
 }
 
 QString CalcoloMainForm::CalcolaIMU2021(bool lAcconto)
 {
-    DatiMainForm& mf = MainForm();
-    if (m_motore && m_tabelle != &mf)
-        m_motore.reset(); // another window's tables
+    if (!m_tabelle || !m_archivio)
+        throw Errore(QStringLiteral("La finestra principale non è disponibile"));
+    DatiMainForm& mf = *m_tabelle;
     if (!m_motore) {
         CalcoloIMU2021::Tabelle tabelle;
         tabelle.immobili = &mf.DBISAMTableIMMOBILI;
@@ -73,8 +83,7 @@ QString CalcoloMainForm::CalcolaIMU2021(bool lAcconto)
             tabelle.dettaglio = &mf.DBISAMTableDETTAGLIORIEPILOGO;
         // each summary row the pass completes gets its late-payment correction
         m_ravvedimento = std::make_unique<RavvedimentoMainForm>(mf);
-        m_motore = std::make_unique<CalcoloIMU2021>(Archivio::DaGlobali(), tabelle, m_ravvedimento.get());
-        m_tabelle = &mf;
+        m_motore = std::make_unique<CalcoloIMU2021>(*m_archivio, tabelle, m_ravvedimento.get());
     }
     db::Table& soggetti = mf.DBISAMTableSOGGETTI;
     const qint64 id = soggetti.active() && !soggetti.isEmpty() ? soggetti.fieldByName("IDUNICO").asLargeInt() : 0;
@@ -95,11 +104,22 @@ void CollegaCalcolatori(TMainForm& finestra)
         pannello->calcoloCategoriaD = [&finestra] { EseguiCalcoloValoreSC(finestra.dati().DBISAMTableIMMOBILI, &finestra); };
 }
 
+void EstensioniAvvioProgramma::CreaTabelleRiepilogo(const Archivio&, db::Table& riepilogo, db::Table& dettaglio)
+{
+    vx::CreaTabelleRiepilogo(riepilogo, dettaglio);
+}
+
+void ComponiAvvio(TMainForm& finestra, Composizione& composizione)
+{
+    finestra.avvio().ImpostaEstensioni(&composizione.estensioni());
+    composizione.calcolo().ImpostaFinestra(finestra.dati(), finestra.avvio().archivio());
+}
+
 void ComponiMainForm(TMainForm& finestra)
 {
     EseguiGestore([&] {
         // the data-entry work first: it builds the property panel the calculators join
-        CollegaInserimentoDati(finestra);
+        CollegaInserimentoDati(finestra, finestra.avvio().archivio());
         DatiMainForm& d = finestra.dati();
         QWidget* area = finestra.cxTabSheetRAVVOPE()->area();
         if (!finestra.EseguiModificaParametriMesi)
@@ -138,7 +158,6 @@ Composizione::Composizione()
     ImpostaMessaggi(&m_messaggi);
     ImpostaApriFile(&m_apri);
     ImpostaCalcolatoreCodiceFiscale(CalcolaCodiceFiscaleComponente);
-    Estensioni().CreaTabelleRiepilogo = [](db::Table& riepilogo, db::Table& dettaglio) { CreaTabelleRiepilogo(riepilogo, dettaglio); };
     ImpostaCalcolo(&m_calcolo);
 }
 
@@ -146,7 +165,6 @@ Composizione::~Composizione()
 {
     ImpostaCalcolo(nullptr);
     m_calcolo.Rilascia();
-    Estensioni() = {};
     ImpostaCalcolatoreCodiceFiscale({});
     ImpostaApriFile(nullptr);
     ImpostaMessaggi(nullptr);

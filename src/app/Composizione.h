@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Avvio.h"
 #include "core/Calcolo.h"
 #include "core/ComandiCampo.h"
 #include "platform/ApriFile.h"
@@ -12,11 +13,14 @@ class CalcoloIMU2021;
 class DatiMainForm;
 class RicalcoloRavvedimento;
 
-// The yearly computation of the current taxpayer of the main window's tables.
+// The yearly computation of the current taxpayer of a main window's tables.
 class CalcoloMainForm : public InterfacciaCalcolo {
 public:
     CalcoloMainForm();
     ~CalcoloMainForm() override;
+    // The window's tables and the archive the computation works on (not owned). Until
+    // they are set the computation refuses to run.
+    void ImpostaFinestra(DatiMainForm& tabelle, const Archivio& archivio);
     QString CalcolaIMU2021(bool lAcconto) override;
     // Forgets the engine (its tables are the main window's: before they close).
     void Rilascia();
@@ -24,12 +28,20 @@ public:
 private:
     std::unique_ptr<RicalcoloRavvedimento> m_ravvedimento;
     std::unique_ptr<CalcoloIMU2021> m_motore;
-    DatiMainForm* m_tabelle = nullptr; // the window's tables the engine works on
+    DatiMainForm* m_tabelle = nullptr;
+    const Archivio* m_archivio = nullptr;
+};
+
+// The start-up steps of other subsystems: the computation's in-memory summary tables.
+class EstensioniAvvioProgramma : public InterfacciaEstensioniAvvio {
+public:
+    void CreaTabelleRiepilogo(const Archivio& archivio, db::Table& riepilogo, db::Table& dettaglio) override;
 };
 
 // The program's parts wired into the core's seams for the length of the run: Qt message
-// boxes, the desktop opener, the fiscal-code computation, the computation's summary
-// tables and the yearly computation. Everything is put back at the end.
+// boxes, the desktop opener, the fiscal-code computation and the yearly computation.
+// Everything is put back at the end. The start-up steps are handed to the window
+// (ComponiAvvio).
 class Composizione {
 public:
     Composizione();
@@ -38,17 +50,23 @@ public:
     Composizione& operator=(const Composizione&) = delete;
 
     CalcoloMainForm& calcolo() { return m_calcolo; }
+    InterfacciaEstensioniAvvio& estensioni() { return m_estensioni; }
 
 private:
     MessaggiQt m_messaggi;
     ApriFileDesktop m_apri;
     CalcoloMainForm m_calcolo;
+    EstensioniAvvioProgramma m_estensioni;
 };
 
 class TMainForm;
 
+// Hands the composition's start-up steps and computation to the window, before its
+// start-up runs.
+void ComponiAvvio(TMainForm& finestra, Composizione& composizione);
+
 // Puts the parts of other subsystems into the main window once its start-up has run (their
-// tables must be open): the late-payment page with the taxpayer navigator, the page's
+// tables must be open), handing them the window's archive: the late-payment page with the taxpayer navigator, the page's
 // recomputation run by the window's RAVVOPE change handler, and the monthly parameters view
 // of "Dettaglio mensile". Once per window: a second call changes nothing.
 void ComponiMainForm(TMainForm& finestra);

@@ -43,6 +43,7 @@ int main(int argc, char** argv)
     }
 
     auto* finestra = new TMainForm(impostazioni);
+    ComponiAvvio(*finestra, composizione);
     Collega(&istanza, &IstanzaUnica::attivazioneRichiesta, finestra, [finestra] {
         finestra->setWindowState((finestra->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
         finestra->show();

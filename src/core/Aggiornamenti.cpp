@@ -1,4 +1,5 @@
 #include "core/Aggiornamenti.h"
+#include "core/Archivio.h"
 #include "core/Globali.h"
 #include "core/Routines.h"
 #include "core/Tabelle.h"
@@ -11,22 +12,22 @@ namespace {
 
 class NessunAggiornamento : public InterfacciaAggiornamentoAliquote {
 public:
-    bool EseguiAutoUpdateAliquote(bool, const QString&, const QDateTime&) override { return false; }
+    bool EseguiAutoUpdateAliquote(const Archivio&, bool, const QString&, const QDateTime&) override { return false; }
 };
 
 NessunAggiornamento g_nessuno;
 InterfacciaAggiornamentoAliquote* g_aggiornamento = &g_nessuno;
 
-void chiama(const std::function<void()>& f)
-{
-    if (f)
-        f();
-}
-
 // Restores the remembered cursor at the end of a scope, also on error.
-struct CursoreInAttesa {
-    CursoreInAttesa() { chiama(Schermo().cursoreAttesa); }
-    ~CursoreInAttesa() { chiama(Schermo().cursorePrecedente); }
+class CursoreInAttesa {
+public:
+    explicit CursoreInAttesa(InterfacciaSchermo& s) : m_s(s) { m_s.SpingiCursoreAttesa(); }
+    ~CursoreInAttesa() { m_s.RipristinaCursore(); }
+    CursoreInAttesa(const CursoreInAttesa&) = delete;
+    CursoreInAttesa& operator=(const CursoreInAttesa&) = delete;
+
+private:
+    InterfacciaSchermo& m_s;
 };
 
 } // namespace
@@ -41,15 +42,9 @@ void ImpostaAggiornamentoAliquote(InterfacciaAggiornamentoAliquote* agg)
     g_aggiornamento = agg ? agg : &g_nessuno;
 }
 
-GanciSchermo& Schermo()
+void AggiornaStrutturaSoggetti(const Archivio& archivio)
 {
-    static GanciSchermo ganci;
-    return ganci;
-}
-
-void AggiornaStrutturaSoggetti()
-{
-    auto db = db::Database::forTable(DataPath, "SOGGETTI");
+    auto db = archivio.database(Cartella::Dati, QStringLiteral("SOGGETTI"));
     if (db->userVersion("SOGGETTI").major != 0)
         return;
     // ALTER TABLE SOGGETTI REDEFINE IBAN VARCHAR(30)
@@ -60,27 +55,27 @@ void AggiornaStrutturaSoggetti()
             f.size = data::LarghezzaIban;
         }
     db->restructure("SOGGETTI", def);
-    db::Table soggetti(DataPath, "SOGGETTI");
+    db::Table soggetti(archivio.percorso(Cartella::Dati), "SOGGETTI");
     ImpostaVersioneTabella(soggetti, 10, 1);
 }
 
-void InstallaAggiornamentoAliquote()
+void InstallaAggiornamentoAliquote(const Archivio& archivio, InterfacciaSchermo& schermo)
 {
-    CursoreInAttesa cursore;
-    const QString marca = UnisciPercorso(SystemPath, CartellaMarcaAggiornamentoAliquote);
-    if (db::Database::forTable(SystemPath, "ALIQUOTE")->userVersion("ALIQUOTE").minor == 0) {
-        chiama(Schermo().nascondiSplash);
-        if (Schermo().attendi)
-            Schermo().attendi(500);
+    CursoreInAttesa cursore(schermo);
+    const QString sistema = archivio.percorso(Cartella::Sistema);
+    const QString marca = UnisciPercorso(sistema, CartellaMarcaAggiornamentoAliquote);
+    if (archivio.database(Cartella::Sistema, QStringLiteral("ALIQUOTE"))->userVersion("ALIQUOTE").minor == 0) {
+        schermo.NascondiSplash();
+        schermo.Attendi(500);
         if (CartellaEsiste(marca)
             && ChiediConferma("Attenzione, è disponibile l'aggiornamento 1 per la banca dati aliquote 202x. Verrà ora creato "
                               "l'elenco dei comuni interessati. L'operazione potrebbe impiegare alcuni minuti. Proseguire?",
                               Pulsante::Si)) {
-            AggiornamentoAliquoteCorrente().EseguiAutoUpdateAliquote(true, CartellaLetturaAggiornamentoAliquote,
+            AggiornamentoAliquoteCorrente().EseguiAutoUpdateAliquote(archivio, true, CartellaLetturaAggiornamentoAliquote,
                                                                      QDateTime::currentDateTime());
-            db::Table aliquote(SystemPath, "ALIQUOTE");
+            db::Table aliquote(sistema, "ALIQUOTE");
             ImpostaVersioneTabella(aliquote, -1, 1);
-            CriptaTabella(SystemPath, "ALIQUOTE", PasswordDatabase());
+            CriptaTabella(sistema, "ALIQUOTE", archivio.passwordDatabase());
         }
     }
     if (CartellaEsiste(marca)) {

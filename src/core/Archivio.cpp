@@ -1,21 +1,26 @@
 #include "core/Archivio.h"
-#include "core/Globali.h"
 #include "core/Tabelle.h"
 #include "platform/Errors.h"
+#include "platform/Settings.h"
 
 namespace vx {
 
 Archivio::Archivio(Cartelle cartelle, OpzioniArchivio opzioni) : m_cartelle(std::move(cartelle)), m_opzioni(opzioni) {}
 
-Archivio Archivio::DaGlobali()
+bool Archivio::LeggiCartelle(const Impostazioni& imp, Cartelle& c)
 {
-    Cartelle c{BinPath, TempPath, TestiPath, DataPath, SystemPath, CommonPath, MyDocumentsPath};
-    OpzioniArchivio o;
-    o.utenteAmministratore = UtenteAmministratore;
-    o.useSkin = UseSkin;
-    o.regDocumenti = RegDocumenti;
-    o.addNomeAStampe = AddNomeAStampe;
-    return Archivio(std::move(c), o);
+    const QString prodotto = QString::fromLatin1(Impostazioni::ChiaveProdotto);
+    const bool presente = imp.esisteChiave(prodotto);
+    if (presente) {
+        c.bin = imp.valore(prodotto, "BinPath");
+        c.temp = imp.valore(prodotto, "TempPath");
+        c.testi = imp.valore(prodotto, "TestiPath");
+        c.dati = imp.valore(prodotto, "DataPath");
+        c.sistema = imp.valore(prodotto, "SystemPath");
+    }
+    if (imp.esisteChiave(Impostazioni::ChiaveProduttore))
+        c.common = imp.valore(Impostazioni::ChiaveProduttore, "CommonPath");
+    return presente;
 }
 
 QString Archivio::percorso(Cartella c) const

@@ -7,6 +7,8 @@
 
 namespace vx {
 
+class Impostazioni;
+
 // Folders of an installation.
 struct Cartelle {
     QString bin, temp, testi, dati, sistema, common;
@@ -33,13 +35,19 @@ public:
     Archivio() = default;
     explicit Archivio(Cartelle cartelle, OpzioniArchivio opzioni = {});
 
-    // The archive described by the folders and flags read at start-up.
-    static Archivio DaGlobali();
+    // The folders named by the settings file: the five product folders and CommonPath.
+    // False when the product key is missing (its folders stay empty).
+    static bool LeggiCartelle(const Impostazioni& impostazioni, Cartelle& cartelle);
 
     const Cartelle& cartelle() const { return m_cartelle; }
+    Cartelle& cartelle() { return m_cartelle; }
     const OpzioniArchivio& opzioni() const { return m_opzioni; }
     OpzioniArchivio& opzioni() { return m_opzioni; }
     QString percorso(Cartella c) const;
+
+    // The database engine password of the installation (never logged or shown).
+    const QString& passwordDatabase() const { return m_password; }
+    void impostaPasswordDatabase(const QString& password) { m_password = password; }
 
     // The database holding table `nome` (the encrypted file for ALIQUOTE).
     std::shared_ptr<db::Database> database(Cartella c, const QString& nome = {}) const;
@@ -54,6 +62,7 @@ public:
 private:
     Cartelle m_cartelle;
     OpzioniArchivio m_opzioni;
+    QString m_password;
 };
 
 } // namespace vx

@@ -46,13 +46,13 @@ private:
     int m_eccezioni = std::uncaught_exceptions();
 };
 
-void CreaCartellaTemporanea()
+void CreaCartellaTemporanea(const QString& temp)
 {
-    if (CartellaEsiste(TempPath))
+    if (CartellaEsiste(temp))
         return;
-    if (!CreaCartella(TempPath))
-        throw Errore(QStringLiteral("Impossibile creare la cartella %1").arg(TempPath));
-    QFile::setPermissions(TempPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!CreaCartella(temp))
+        throw Errore(QStringLiteral("Impossibile creare la cartella %1").arg(temp));
+    QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 struct AccessoDiSistema : InterfacciaAccessoCartelle {
@@ -69,14 +69,14 @@ InterfacciaAccessoCartelle*& AccessoCorrente()
     return corrente;
 }
 
-void RegistraCartelle()
+void RegistraCartelle(const Cartelle& c)
 {
-    if (!TempPath.isEmpty())
-        RegistraCartellaEliminabile(TempPath);
-    if (!DataPath.isEmpty())
-        RegistraCartellaEliminabile(UnisciPercorso(DataPath, "DOCUMENTI"));
-    if (!SystemPath.isEmpty())
-        RegistraCartellaEliminabile(UnisciPercorso(SystemPath, CartellaMarcaAggiornamentoAliquote));
+    if (!c.temp.isEmpty())
+        RegistraCartellaEliminabile(c.temp);
+    if (!c.dati.isEmpty())
+        RegistraCartellaEliminabile(UnisciPercorso(c.dati, "DOCUMENTI"));
+    if (!c.sistema.isEmpty())
+        RegistraCartellaEliminabile(UnisciPercorso(c.sistema, CartellaMarcaAggiornamentoAliquote));
 }
 
 } // namespace
@@ -87,25 +87,20 @@ void ImpostaAccessoCartelle(InterfacciaAccessoCartelle* accesso)
     AccessoCorrente() = accesso ? accesso : &sistema;
 }
 
-EstensioniAvvio& Estensioni()
-{
-    static EstensioniAvvio estensioni;
-    return estensioni;
-}
-
-void LeggiImpostazioniGenerali()
+void LeggiImpostazioniGenerali(Archivio& archivio)
 {
     db::Table impostazioni;
-    ApriTabella(impostazioni, SystemPath, QString(), QStringLiteral("IMPOSTAZIONI"));
+    archivio.apri(impostazioni, Cartella::Sistema, QStringLiteral("IMPOSTAZIONI"));
     if (impostazioni.isEmpty())
         return;
     const auto leggi = [&](const char* campo, bool& flag) {
         if (impostazioni.hasField(QString::fromLatin1(campo)))
             flag = impostazioni.fieldByName(QString::fromLatin1(campo)).asBoolean();
     };
-    leggi("USESKIN", UseSkin);
-    leggi("REGDOCUMENTI", RegDocumenti);
-    leggi("ADDNOMEASTAMPE", AddNomeAStampe);
+    OpzioniArchivio& o = archivio.opzioni();
+    leggi("USESKIN", o.useSkin);
+    leggi("REGDOCUMENTI", o.regDocumenti);
+    leggi("ADDNOMEASTAMPE", o.addNomeAStampe);
 }
 
 QString CartellaDocumentiUtente()
@@ -119,24 +114,16 @@ QString CartellaDocumentiUtente()
     return QDir::rootPath();
 }
 
-Avvio::Avvio(InterfacciaFinestraAvvio& finestra, DatiMainForm& dati) : m_finestra(finestra), m_dati(dati)
-{
-    ImpostaMainForm(&m_dati);
-}
-
-Avvio::~Avvio()
-{
-    if (MainFormDisponibile() && &MainForm() == &m_dati)
-        ImpostaMainForm(nullptr);
-}
+Avvio::Avvio(InterfacciaFinestraAvvio& finestra, DatiMainForm& dati) : m_finestra(finestra), m_dati(dati) {}
 
 void Avvio::FormCreate(const Impostazioni& impostazioni)
 {
     m_impostazioni = impostazioni;
-    UtenteAmministratore = VerificaAmministratore();
+    m_archivio = Archivio();
+    m_archivio.opzioni().utenteAmministratore = VerificaAmministratore();
 
     m_finestra.Passo(QStringLiteral("Cartelle"));
-    if (!LeggiCartelle(m_impostazioni)) {
+    if (!Archivio::LeggiCartelle(m_impostazioni, m_archivio.cartelle())) {
         const QString file = m_impostazioni.origine().isEmpty() ? Impostazioni::PercorsoPredefinito() : m_impostazioni.origine();
         Ferma(QFile::exists(file) ? QStringLiteral("Chiavi di registro mancanti!\r\nIl file delle impostazioni %1 non contiene la "
                                                    "sezione [%2].")
@@ -144,6 +131,9 @@ void Avvio::FormCreate(const Impostazioni& impostazioni)
                                   : QStringLiteral("Chiavi di registro mancanti!\r\nFile delle impostazioni non trovato: %1").arg(file));
         return;
     }
+    // the computation still reads these two folders from the globals
+    DataPath = m_archivio.percorso(Cartella::Dati);
+    SystemPath = m_archivio.percorso(Cartella::Sistema);
     if (const QString difetto = DifettoCartelle(); !difetto.isEmpty()) {
         Ferma(difetto);
         return;
@@ -157,17 +147,14 @@ void Avvio::FormCreate(const Impostazioni& impostazioni)
     }
 
     m_finestra.Passo(QStringLiteral("CartellaTemporanea"));
-    CreaCartellaTemporanea();
-    RegistraCartelle();
+    CreaCartellaTemporanea(m_archivio.cartelle().temp);
+    RegistraCartelle(m_archivio.cartelle());
     ImpostaModalitaSviluppo(m_impostazioni);
-    m_fileGuida = UnisciPercorso(BinPath, "\\HELP.CHM");
+    m_fileGuida = UnisciPercorso(m_archivio.cartelle().bin, "\\HELP.CHM");
 
     m_finestra.Passo(QStringLiteral("Impostazioni"));
-    UseSkin = true;
-    RegDocumenti = false;
-    AddNomeAStampe = false;
     AllaFine stile([this] { m_finestra.ApplicaStile(); });
-    LeggiImpostazioniGenerali();
+    LeggiImpostazioniGenerali(m_archivio);
 }
 
 void Avvio::Ferma(const QString& testo)
@@ -192,10 +179,11 @@ QString Avvio::DifettoCartelle() const
             return QStringLiteral("La cartella %1 (%2) non è accessibile: permesso negato").arg(cartella, QLatin1String(nome));
         return {};
     };
-    for (const auto& [cartella, nome] : {std::pair{SystemPath, "SystemPath"}, std::pair{DataPath, "DataPath"}})
+    const Cartelle& c = m_archivio.cartelle();
+    for (const auto& [cartella, nome] : {std::pair{c.sistema, "SystemPath"}, std::pair{c.dati, "DataPath"}})
         if (QString d = daControllare(cartella, nome); !d.isEmpty())
             return d;
-    const QString archivio = UnisciPercorso(DataPath, QString::fromLatin1(db::Database::NomeFile));
+    const QString archivio = UnisciPercorso(c.dati, QString::fromLatin1(db::Database::NomeFile));
     if (!QFileInfo(archivio).isFile())
         return QStringLiteral("Archivio dei soggetti non trovato: %1").arg(archivio);
     return {};
@@ -209,13 +197,14 @@ void Avvio::FormShow()
     if (m_fermato)
         return;
 
-    if (BinPath.isEmpty()) {
+    const QString bin = m_archivio.cartelle().bin;
+    if (bin.isEmpty()) {
         m_finestra.Passo(QStringLiteral("Termina"));
         m_finestra.Termina();
         return;
     }
-    if (!QDir::setCurrent(BinPath))
-        throw Errore(QStringLiteral("Impossibile accedere alla cartella %1").arg(BinPath));
+    if (!QDir::setCurrent(bin))
+        throw Errore(QStringLiteral("Impossibile accedere alla cartella %1").arg(bin));
     m_finestra.ImpostaTitolo(QString::fromLatin1(TitoloFinestraPrincipale));
 
     {
@@ -224,16 +213,16 @@ void Avvio::FormShow()
         m_finestra.Passo(QStringLiteral("Password"));
         const QString password = m_impostazioni.installazione(QString::fromLatin1(ImpostazionePasswordDatabase));
         db::Database::addPassword(password);
-        ImpostaPasswordDatabase(password);
+        m_archivio.impostaPasswordDatabase(password);
 
         m_finestra.Passo(QStringLiteral("InstallaAggiornamentoAliquote"));
-        InstallaAggiornamentoAliquote();
+        InstallaAggiornamentoAliquote(m_archivio, m_finestra);
         m_finestra.CursoreAttesa();
         m_finestra.Passo(QStringLiteral("AggiornaStrutturaSoggetti"));
-        AggiornaStrutturaSoggetti();
+        AggiornaStrutturaSoggetti(m_archivio);
     }
 
-    MyDocumentsPath = CartellaDocumentiUtente();
+    m_archivio.cartelle().documentiUtente = CartellaDocumentiUtente();
 
     ControlliAggiornamento();
 
@@ -243,8 +232,8 @@ void Avvio::FormShow()
     ApriTabelleCondivise();
 
     m_finestra.Passo(QStringLiteral("CreaTabelleRiepilogo"));
-    if (Estensioni().CreaTabelleRiepilogo)
-        Estensioni().CreaTabelleRiepilogo(m_dati.DBISAMTableRIEPILOGO, m_dati.DBISAMTableDETTAGLIORIEPILOGO);
+    if (m_estensioni)
+        m_estensioni->CreaTabelleRiepilogo(m_archivio, m_dati.DBISAMTableRIEPILOGO, m_dati.DBISAMTableDETTAGLIORIEPILOGO);
 
     m_finestra.Passo(QStringLiteral("RiempiGruppi"));
     m_finestra.RiempiGruppi();
@@ -261,7 +250,7 @@ void Avvio::ControlliAggiornamento()
     QString cResult;
     {
         db::Table autoupdate;
-        ApriTabella(autoupdate, SystemPath, QString(), QStringLiteral("AUTOUPDATE"));
+        m_archivio.apri(autoupdate, Cartella::Sistema, QStringLiteral("AUTOUPDATE"));
         const QDate oggi = OrologioCorrente().oggi();
         // edit() on a table without rows appends the row.
         if (autoupdate.isEmpty() || autoupdate.fieldByName("LASTUPDATE").isNull()) {
@@ -290,10 +279,10 @@ void Avvio::ControlliAggiornamento()
     m_finestra.Passo(QStringLiteral("AggiornamentoAliquote"));
     try {
         db::Table autoupdate;
-        ApriTabella(autoupdate, SystemPath, QString(), QStringLiteral("AUTOUPDATE"));
+        m_archivio.apri(autoupdate, Cartella::Sistema, QStringLiteral("AUTOUPDATE"));
         if (!autoupdate.fieldByName("NOAUTOUPDATEALI").asBoolean()) {
             const QDateTime ultimo = autoupdate.fieldByName("LASTUPDATEALI").asDateTime();
-            if (AggiornamentoAliquoteCorrente().EseguiAutoUpdateAliquote(false, QString(), ultimo)) {
+            if (AggiornamentoAliquoteCorrente().EseguiAutoUpdateAliquote(m_archivio, false, QString(), ultimo)) {
                 autoupdate.edit();
                 autoupdate.fieldByName("LASTUPDATEALI") = OrologioCorrente().adesso();
                 autoupdate.post();
@@ -305,10 +294,10 @@ void Avvio::ControlliAggiornamento()
     }
 }
 
-void Avvio::Apri(db::Table& tabella, const QString& cartella, const QString& nome)
+void Avvio::Apri(db::Table& tabella, Cartella cartella, const QString& nome)
 {
     m_finestra.Passo(QStringLiteral("Apri ") + nome);
-    ApriTabella(tabella, cartella, QString(), nome);
+    m_archivio.apri(tabella, cartella, nome);
 }
 
 void Avvio::ConRegistrazione(db::Table& tabella)
@@ -320,19 +309,19 @@ void Avvio::ConRegistrazione(db::Table& tabella)
 void Avvio::ApriTabelleCondivise()
 {
     DatiMainForm& d = m_dati;
-    Apri(d.DBISAMTableCOMUNI, SystemPath, QStringLiteral("COMUNI"));
-    Apri(d.DBISAMTableCOMUNIFORLOOKUP, SystemPath, QStringLiteral("COMUNI"));
-    Apri(d.DBISAMTableCOMUNIFORLOOKUPIMU, SystemPath, QStringLiteral("COMUNI"));
-    Apri(d.DBISAMTableOPZIONICALCOLO, SystemPath, QStringLiteral("OPZIONICALCOLO"));
+    Apri(d.DBISAMTableCOMUNI, Cartella::Sistema, QStringLiteral("COMUNI"));
+    Apri(d.DBISAMTableCOMUNIFORLOOKUP, Cartella::Sistema, QStringLiteral("COMUNI"));
+    Apri(d.DBISAMTableCOMUNIFORLOOKUPIMU, Cartella::Sistema, QStringLiteral("COMUNI"));
+    Apri(d.DBISAMTableOPZIONICALCOLO, Cartella::Sistema, QStringLiteral("OPZIONICALCOLO"));
     d.DBISAMTableCOMUNIFORLOOKUPIMU.setFilter(db::Filter::isFalse("SOPPRESSO") && db::Filter::ne("PROVINCIA", "EE"));
     d.DBISAMTableCOMUNIFORLOOKUPIMU.setFiltered(true);
 
-    Apri(d.DBISAMTableSOGGETTI, DataPath, QStringLiteral("SOGGETTI"));
+    Apri(d.DBISAMTableSOGGETTI, Cartella::Dati, QStringLiteral("SOGGETTI"));
     ConRegistrazione(d.DBISAMTableSOGGETTI);
     m_connessioni.push_back(d.DBISAMTableSOGGETTI.on(db::TableEvent::AfterScroll, [this](db::Table&) { m_finestra.DBISAMTableSOGGETTIAfterScroll(); }));
     m_finestra.SelezionaRigaSoggetti();
 
-    Apri(d.DBISAMTableIMMOBILI, DataPath, QStringLiteral("IMMOBILI"));
+    Apri(d.DBISAMTableIMMOBILI, Cartella::Dati, QStringLiteral("IMMOBILI"));
     ConRegistrazione(d.DBISAMTableIMMOBILI);
     d.DBISAMTableIMMOBILI.setOnGetText(QStringLiteral("PROVENIENZATESTO"), GetTextSenzaACapo);
     d.DBISAMTableIMMOBILI.setOnGetText(QStringLiteral("UTILIZZOTESTO"), GetTextSenzaACapo);
@@ -345,18 +334,18 @@ void Avvio::ApriTabelleCondivise()
     m_finestra.DBISAMTableSOGGETTIAfterScroll();
     m_finestra.PrimoCollegamento();
 
-    Apri(d.DBISAMTableRAVVOPE, DataPath, QStringLiteral("RAVVOPE"));
+    Apri(d.DBISAMTableRAVVOPE, Cartella::Dati, QStringLiteral("RAVVOPE"));
     ConRegistrazione(d.DBISAMTableRAVVOPE);
     CollegaCampiRavvedimento();
 
-    Apri(d.DBISAMTableALIQUOTE, SystemPath, QStringLiteral("ALIQUOTE"));
+    Apri(d.DBISAMTableALIQUOTE, Cartella::Sistema, QStringLiteral("ALIQUOTE"));
     for (auto [tabella, nome] : {std::pair{&d.DBISAMTableDICHIARANTI, "DICHIARANTI"},
                                  std::pair{&d.DBISAMTableCONTITOLARI, "CONTITOLARI"},
                                  std::pair{&d.DBISAMTableQUADROIMMOBILI, "QUADROIMMOBILI"},
                                  std::pair{&d.DBISAMTableANNOTAZIONI, "ANNOTAZIONI"},
                                  std::pair{&d.DBISAMTableDICHIARAZIONI, "DICHIARAZIONI"},
                                  std::pair{&d.DBISAMTableDOCUMENTI, "DOCUMENTI"}}) {
-        Apri(*tabella, DataPath, QString::fromLatin1(nome));
+        Apri(*tabella, Cartella::Dati, QString::fromLatin1(nome));
         ConRegistrazione(*tabella);
     }
     m_connessioni.push_back(d.DBISAMTableDICHIARAZIONI.on(db::TableEvent::AfterScroll, [this](db::Table&) { m_finestra.DBISAMTableDICHIARAZIONIAfterScroll(); }));
@@ -400,7 +389,7 @@ void Avvio::FormDestroy()
     m_connessioni.clear();
     m_dati.ChiudiTutte();
     try {
-        auto memoria = db::Database::forFolder(QString::fromLatin1(db::Database::Memory));
+        auto memoria = m_archivio.memoria();
         memoria->dropTable(QStringLiteral("RIEPILOGO"));
         memoria->dropTable(QStringLiteral("DETTAGLIORIEPILOGO"));
     } catch (const Errore& e) {

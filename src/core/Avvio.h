@@ -1,9 +1,10 @@
 #pragma once
+#include "core/Aggiornamenti.h"
+#include "core/Archivio.h"
 #include "platform/Settings.h"
 #include "platform/Table.h"
 
 #include <QString>
-#include <functional>
 
 namespace vx {
 
@@ -11,7 +12,7 @@ class DatiMainForm;
 
 // What the start-up asks of the main window. Every step has a default that does nothing,
 // so a test double overrides only what it looks at.
-class InterfacciaFinestraAvvio {
+class InterfacciaFinestraAvvio : public InterfacciaSchermo {
 public:
     virtual ~InterfacciaFinestraAvvio() = default;
 
@@ -22,7 +23,6 @@ public:
     virtual void ApplicaRegistroDocumenti() {}
     virtual void ImpostaTitolo(const QString& titolo) {}
     virtual void ImpostaVersione(const QString& testo) {}
-    virtual void NascondiSplash() {}
     virtual void CursoreAttesa() {}
     virtual void CursoreNormale() {}
     // Asks the application to end once control is back in the event loop.
@@ -55,12 +55,13 @@ public:
 // Sets the check in use (not owned); nullptr goes back to the system's.
 void ImpostaAccessoCartelle(InterfacciaAccessoCartelle* accesso);
 
-// Steps that other subsystems add to the start-up (set by the program's composition).
-struct EstensioniAvvio {
+// Steps that other subsystems add to the start-up (handed in by the program's composition).
+class InterfacciaEstensioniAvvio {
+public:
+    virtual ~InterfacciaEstensioniAvvio() = default;
     // Creates the in-memory summary tables and opens the main window's objects on them.
-    std::function<void(db::Table& riepilogo, db::Table& dettaglio)> CreaTabelleRiepilogo;
+    virtual void CreaTabelleRiepilogo(const Archivio& archivio, db::Table& riepilogo, db::Table& dettaglio) = 0;
 };
-EstensioniAvvio& Estensioni();
 
 inline constexpr const char* TitoloApplicazione = "Vantix IMU";
 inline constexpr const char* TitoloFinestraPrincipale = "Vantix IMU 2021";
@@ -74,14 +75,16 @@ inline constexpr const char* TestoVersione = "v. 10.01a";
 class Avvio {
 public:
     Avvio(InterfacciaFinestraAvvio& finestra, DatiMainForm& dati);
-    ~Avvio();
     Avvio(const Avvio&) = delete;
     Avvio& operator=(const Avvio&) = delete;
 
-    // Folders, the scratch folder, the deletable folders, the developer mode, the three
-    // settings flags of IMPOSTAZIONI, the style. Without the settings, or with a data
-    // folder that is missing or cannot be entered, it shows one box naming the file or
-    // folder, asks the application to end and does nothing else (nor does FormShow).
+    // The steps of other subsystems (not owned; nullptr: none). Set before FormShow.
+    void ImpostaEstensioni(InterfacciaEstensioniAvvio* estensioni) { m_estensioni = estensioni; }
+
+    // Folders (into the archive), the scratch folder, the deletable folders, the developer
+    // mode, the three settings flags of IMPOSTAZIONI, the style. Without the settings, or
+    // with a data folder that is missing or cannot be entered, it shows one box naming the
+    // file or folder, asks the application to end and does nothing else (nor does FormShow).
     void FormCreate(const Impostazioni& impostazioni);
     // Runs once: database password, upgrades, update checks, shared tables, summary
     // tables, group lists, letters menu, documents register, version text.
@@ -98,6 +101,9 @@ public:
     void CollegaCampiRavvedimento();
 
     const Impostazioni& impostazioni() const { return m_impostazioni; }
+    // The archive of the run, as the settings describe it: handed to everything the
+    // window runs.
+    const Archivio& archivio() const { return m_archivio; }
     const QString& FileGuida() const { return m_fileGuida; }
     bool mostrato() const { return m_mostrato; }
     // The start-up stopped at an error that leaves nothing to work on.
@@ -108,12 +114,14 @@ private:
     QString DifettoCartelle() const;
     void ControlliAggiornamento();
     void ApriTabelleCondivise();
-    void Apri(db::Table& tabella, const QString& cartella, const QString& nome);
+    void Apri(db::Table& tabella, Cartella cartella, const QString& nome);
     void ConRegistrazione(db::Table& tabella);
 
     InterfacciaFinestraAvvio& m_finestra;
     DatiMainForm& m_dati;
     Impostazioni m_impostazioni;
+    Archivio m_archivio;
+    InterfacciaEstensioniAvvio* m_estensioni = nullptr;
     QString m_fileGuida;
     bool m_mostrato = false;
     bool m_distrutto = false;
@@ -121,10 +129,10 @@ private:
     bool m_fermato = false;
 };
 
-// Reads the three settings flags from IMPOSTAZIONI of SystemPath: a missing field keeps
-// its default (UseSkin True, RegDocumenti False, AddNomeAStampe False), as does a table
-// without rows.
-void LeggiImpostazioniGenerali();
+// Reads the three settings flags from IMPOSTAZIONI of the archive's SystemPath into its
+// options: a missing field keeps its default (UseSkin True, RegDocumenti False,
+// AddNomeAStampe False), as does a table without rows.
+void LeggiImpostazioniGenerali(Archivio& archivio);
 
 // The user's documents folder, else the home folder, else the root.
 QString CartellaDocumentiUtente();

@@ -1,8 +1,6 @@
 #include "core/ComandiCampo.h"
 
-#include "core/DatiMainForm.h"
-#include "core/Globali.h"
-#include "core/Tabelle.h"
+#include "core/Archivio.h"
 #include "platform/Arrotonda.h"
 #include "platform/Errors.h"
 #include "platform/Formati.h"
@@ -56,9 +54,18 @@ db::Field Campo(db::Table& tabella, const QStringList& argomenti, int i)
     return tabella.fieldByName(Argomento(argomenti, i));
 }
 
-db::Table& Comuni()
+db::Table& Comuni(const ContestoComandi& contesto)
 {
-    return MainForm().DBISAMTableCOMUNI;
+    if (!contesto.comuni)
+        throw Errore(QStringLiteral("Tabella COMUNI non aperta"));
+    return *contesto.comuni;
+}
+
+const Archivio& ArchivioDi(const ContestoComandi& contesto)
+{
+    if (!contesto.archivio)
+        throw Errore(QStringLiteral("Cartella dell'archivio non impostata"));
+    return *contesto.archivio;
 }
 
 } // namespace
@@ -100,35 +107,35 @@ bool HintComandoCampo(const QString& hint)
     return false;
 }
 
-void ExitComandiHint(const EditoreComando& editore)
+void ExitComandiHint(const EditoreComando& editore, const ContestoComandi& contesto)
 {
     for (const ComandoDelHint& c : ComandiDelHint(editore.hint)) {
         if (!ComandoPerEditore(c.comando, editore.tipo))
             continue;
         if (c.comando == ComandoCampo::TrovaCAP && editore.tipo == TipoEditore::Testo) {
-            TrovaCAPEdit(c.argomenti, editore);
+            TrovaCAPEdit(c.argomenti, editore, Comuni(contesto));
             continue;
         }
         if (!editore.tabella)
             continue;
         switch (c.comando) {
         case ComandoCampo::CalcolaCF:
-            CalcolaCodiceFiscale(c.argomenti, *editore.tabella, editore.solaLettura);
+            CalcolaCodiceFiscale(c.argomenti, *editore.tabella, editore.solaLettura, Comuni(contesto));
             break;
         case ComandoCampo::TrovaProvincia:
-            TrovaProvincia(c.argomenti, *editore.tabella, editore.solaLettura);
+            TrovaProvincia(c.argomenti, *editore.tabella, editore.solaLettura, Comuni(contesto));
             break;
         case ComandoCampo::TrovaCAP:
-            TrovaCAP(c.argomenti, *editore.tabella, editore.solaLettura);
+            TrovaCAP(c.argomenti, *editore.tabella, editore.solaLettura, Comuni(contesto));
             break;
         case ComandoCampo::CalcolaValoreImmobile:
-            ValoreDaCatasto(c.argomenti, *editore.tabella);
+            ValoreDaCatasto(c.argomenti, *editore.tabella, ArchivioDi(contesto));
             break;
         }
     }
 }
 
-void CalcolaCodiceFiscale(const QStringList& argomenti, db::Table& tabella, bool solaLettura)
+void CalcolaCodiceFiscale(const QStringList& argomenti, db::Table& tabella, bool solaLettura, db::Table& comuni)
 {
     if (solaLettura)
         return;
@@ -143,7 +150,6 @@ void CalcolaCodiceFiscale(const QStringList& argomenti, db::Table& tabella, bool
     db::Field destinazione = Campo(tabella, argomenti, 5);
     if (!Calcolatore())
         return;
-    db::Table& comuni = Comuni();
     QString codice;
     {
         db::ControlsDisabled sospesi(comuni);
@@ -158,9 +164,8 @@ void CalcolaCodiceFiscale(const QStringList& argomenti, db::Table& tabella, bool
 namespace {
 
 // The town as the key of COMUNI (its primary index, the name): the row's field, or none.
-std::optional<QString> CampoComune(const QStringList& argomenti, bool maiuscolo, const char* campo)
+std::optional<QString> CampoComune(db::Table& comuni, const QStringList& argomenti, bool maiuscolo, const char* campo)
 {
-    db::Table& comuni = Comuni();
     QString citta = argomenti.value(0);
     if (maiuscolo)
         citta = MaiuscoleLettere(citta);
@@ -169,13 +174,14 @@ std::optional<QString> CampoComune(const QStringList& argomenti, bool maiuscolo,
     return comuni.fieldByName(QString::fromLatin1(campo)).asString();
 }
 
-void CopiaDaComuni(const QStringList& argomenti, db::Table& tabella, bool solaLettura, bool maiuscolo, const char* campo)
+void CopiaDaComuni(db::Table& comuni, const QStringList& argomenti, db::Table& tabella, bool solaLettura, bool maiuscolo,
+                   const char* campo)
 {
     if (solaLettura)
         return;
     const QString citta = Campo(tabella, argomenti, 0).asString();
     db::Field destinazione = Campo(tabella, argomenti, 1);
-    const auto valore = CampoComune({citta}, maiuscolo, campo);
+    const auto valore = CampoComune(comuni, {citta}, maiuscolo, campo);
     if (!valore)
         return;
     tabella.edit();
@@ -184,37 +190,38 @@ void CopiaDaComuni(const QStringList& argomenti, db::Table& tabella, bool solaLe
 
 } // namespace
 
-void TrovaProvincia(const QStringList& argomenti, db::Table& tabella, bool solaLettura)
+void TrovaProvincia(const QStringList& argomenti, db::Table& tabella, bool solaLettura, db::Table& comuni)
 {
-    CopiaDaComuni(argomenti, tabella, solaLettura, false, "PROVINCIA");
+    CopiaDaComuni(comuni, argomenti, tabella, solaLettura, false, "PROVINCIA");
 }
 
-void TrovaCAP(const QStringList& argomenti, db::Table& tabella, bool solaLettura)
+void TrovaCAP(const QStringList& argomenti, db::Table& tabella, bool solaLettura, db::Table& comuni)
 {
-    CopiaDaComuni(argomenti, tabella, solaLettura, true, "CAP");
+    CopiaDaComuni(comuni, argomenti, tabella, solaLettura, true, "CAP");
 }
 
-void TrovaCAPEdit(const QStringList& argomenti, const EditoreComando& editore)
+void TrovaCAPEdit(const QStringList& argomenti, const EditoreComando& editore, db::Table& comuni)
 {
     if (argomenti.size() < 3 || !editore.testoComponente || !editore.impostaTesto)
         return;
     QString citta;
     if (!editore.testoComponente(argomenti[2], citta))
         return;
-    if (const auto cap = CampoComune({citta}, false, "CAP"))
+    if (const auto cap = CampoComune(comuni, {citta}, false, "CAP"))
         editore.impostaTesto(*cap);
 }
 
-void ValoreDaCatasto(const QStringList& argomenti, db::Table& tabella)
+void ValoreDaCatasto(const QStringList& argomenti, db::Table& tabella, const Archivio& archivio)
 {
     if (!Campo(tabella, argomenti, 4).asBoolean())
         return;
     const QString catasto = Campo(tabella, argomenti, 0).asString();
     double valore = 0;
     if (catasto == QLatin1String("NCEU"))
-        valore = ValoreDaMoltiplicatori(Campo(tabella, argomenti, 1).asString(), false, Campo(tabella, argomenti, 2).asFloat());
+        valore = ValoreDaMoltiplicatori(archivio, Campo(tabella, argomenti, 1).asString(), false,
+                                        Campo(tabella, argomenti, 2).asFloat());
     else if (catasto == QLatin1String("NCT"))
-        valore = ValoreDaMoltiplicatori(QStringLiteral("TERRENI"), Campo(tabella, argomenti, 3).asBoolean(),
+        valore = ValoreDaMoltiplicatori(archivio, QStringLiteral("TERRENI"), Campo(tabella, argomenti, 3).asBoolean(),
                                         Campo(tabella, argomenti, 2).asFloat());
     db::Field destinazione = Campo(tabella, argomenti, 5);
     tabella.edit();
@@ -229,10 +236,10 @@ double ArrotondaAlCentesimoSuperiore(double valore)
     return ArrotondaDecimali(centesimi / 100, 2);
 }
 
-double ValoreDaMoltiplicatori(const QString& categoria, bool agricoltore, double rendita)
+double ValoreDaMoltiplicatori(const Archivio& archivio, const QString& categoria, bool agricoltore, double rendita)
 {
     db::Table multi;
-    ApriTabella(multi, SystemPath, QString(), QStringLiteral("MULTI"));
+    archivio.apri(multi, Cartella::Sistema, QStringLiteral("MULTI"));
     double moltiplicatore = 0;
     double coefficiente = 0;
     if (multi.locate(QStringLiteral("CATEGORIA"), categoria)) {

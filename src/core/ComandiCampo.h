@@ -6,6 +6,8 @@
 
 namespace vx {
 
+class Archivio;
+
 namespace db {
 class Field;
 class Table;
@@ -59,21 +61,30 @@ struct EditoreComando {
     std::function<void(const QString& testo)> impostaTesto;
 };
 
+// What the commands read besides the editor's table: the archive (its multipliers) and
+// the window's municipalities cursor. A command that needs a missing one throws Errore.
+struct ContestoComandi {
+    const Archivio* archivio = nullptr;
+    db::Table* comuni = nullptr;
+};
+
 // Runs the field commands of the editor's hint (the exit handler of every editor).
 // Errors of the table layer (a field that does not exist...) reach the caller.
-void ExitComandiHint(const EditoreComando& editore);
+void ExitComandiHint(const EditoreComando& editore, const ContestoComandi& contesto);
 
-// The commands themselves. `argomenti` as ComandiDelHint gives them.
-void CalcolaCodiceFiscale(const QStringList& argomenti, db::Table& tabella, bool solaLettura);
-void TrovaProvincia(const QStringList& argomenti, db::Table& tabella, bool solaLettura);
-void TrovaCAP(const QStringList& argomenti, db::Table& tabella, bool solaLettura);
-void TrovaCAPEdit(const QStringList& argomenti, const EditoreComando& editore);
-void ValoreDaCatasto(const QStringList& argomenti, db::Table& tabella);
+// The commands themselves. `argomenti` as ComandiDelHint gives them; `comuni` is the
+// municipalities table positioned by the lookups.
+void CalcolaCodiceFiscale(const QStringList& argomenti, db::Table& tabella, bool solaLettura, db::Table& comuni);
+void TrovaProvincia(const QStringList& argomenti, db::Table& tabella, bool solaLettura, db::Table& comuni);
+void TrovaCAP(const QStringList& argomenti, db::Table& tabella, bool solaLettura, db::Table& comuni);
+void TrovaCAPEdit(const QStringList& argomenti, const EditoreComando& editore, db::Table& comuni);
+void ValoreDaCatasto(const QStringList& argomenti, db::Table& tabella, const Archivio& archivio);
 
 // Value of a property from its cadastral income: multiplier (75 for a professional
 // farmer's land, else MULTI of the category's row) x income x RIVALUTA, rounded up to the
-// cent; 0 when the category is not in MULTI or its multiplier is not positive.
-double ValoreDaMoltiplicatori(const QString& categoria, bool agricoltore, double rendita);
+// cent; 0 when the category is not in MULTI or its multiplier is not positive. MULTI is
+// the archive's.
+double ValoreDaMoltiplicatori(const Archivio& archivio, const QString& categoria, bool agricoltore, double rendita);
 // The rounding up to the cent used above (a fraction of a cent within 0.0000001 is dropped).
 double ArrotondaAlCentesimoSuperiore(double valore);
 

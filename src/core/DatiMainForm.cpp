@@ -4,17 +4,9 @@
 
 namespace vx {
 
-namespace {
-DatiMainForm* g_mainForm = nullptr;
-}
-
 DatiMainForm::DatiMainForm() = default;
 
-DatiMainForm::~DatiMainForm()
-{
-    if (g_mainForm == this)
-        g_mainForm = nullptr;
-}
+DatiMainForm::~DatiMainForm() = default;
 
 std::vector<db::Table*> DatiMainForm::Tabelle()
 {
@@ -35,23 +27,6 @@ void DatiMainForm::ChiudiTutte()
 {
     for (db::Table* t : Tabelle())
         t->close();
-}
-
-DatiMainForm& MainForm()
-{
-    if (!g_mainForm)
-        throw Errore(QStringLiteral("La finestra principale non è disponibile"));
-    return *g_mainForm;
-}
-
-bool MainFormDisponibile()
-{
-    return g_mainForm != nullptr;
-}
-
-void ImpostaMainForm(DatiMainForm* dati)
-{
-    g_mainForm = dati;
 }
 
 } // namespace vx

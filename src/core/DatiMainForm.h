@@ -8,8 +8,9 @@ namespace vx {
 
 class InterfacciaCalcolo;
 
-// The main window's data side: the shared table objects, opened at start-up and kept open
-// for the whole run. Other units reach them through MainForm().
+// The main window's data side: its own cursors, opened at start-up and kept open for the
+// whole run. What runs below the window gets the archive, and a cursor only when it works
+// on the window's current row.
 class DatiMainForm {
 public:
     DatiMainForm();
@@ -53,11 +54,5 @@ public:
 private:
     InterfacciaCalcolo* m_calcoloFinestra = nullptr;
 };
-
-// The main window's tables in use. Throws Errore when no main window is running.
-DatiMainForm& MainForm();
-bool MainFormDisponibile();
-// Set by the start-up (not owned); nullptr when the window goes.
-void ImpostaMainForm(DatiMainForm* dati);
 
 } // namespace vx

@@ -1,5 +1,6 @@
 #include "core/Documenti.h"
 
+#include "core/Archivio.h"
 #include "core/Globali.h"
 #include "core/Routines.h"
 #include "core/Tabelle.h"
@@ -159,16 +160,17 @@ QString NomeFileSicuro(const QString& testo)
 
 // ---- Folders ----
 
-QString CartellaRadiceDocumenti()
+QString CartellaRadiceDocumenti(const Archivio& archivio)
 {
-    if (DataPath.isEmpty())
+    const QString dati = archivio.percorso(Cartella::Dati);
+    if (dati.isEmpty())
         throw Errore(QStringLiteral("Cartella dell'archivio non impostata"));
-    return UnisciPercorso(DataPath, QStringLiteral("DOCUMENTI"));
+    return UnisciPercorso(dati, QStringLiteral("DOCUMENTI"));
 }
 
-QString CartellaDocumentiSoggetto(qint64 idSoggetto)
+QString CartellaDocumentiSoggetto(const Archivio& archivio, qint64 idSoggetto)
 {
-    return UnisciPercorso(CartellaRadiceDocumenti(), QString::number(idSoggetto));
+    return UnisciPercorso(CartellaRadiceDocumenti(archivio), QString::number(idSoggetto));
 }
 
 namespace {
@@ -183,28 +185,29 @@ void creaUnLivello(const QString& cartella)
 
 } // namespace
 
-QString CartellaDocumenti(qint64 idSoggetto)
+QString CartellaDocumenti(const Archivio& archivio, qint64 idSoggetto)
 {
-    if (!RegDocumenti || idSoggetto <= 0)
-        return TempPath;
-    creaUnLivello(CartellaRadiceDocumenti());
-    const QString cartella = CartellaDocumentiSoggetto(idSoggetto);
+    const QString& temp = archivio.cartelle().temp;
+    if (!archivio.opzioni().regDocumenti || idSoggetto <= 0)
+        return temp;
+    creaUnLivello(CartellaRadiceDocumenti(archivio));
+    const QString cartella = CartellaDocumentiSoggetto(archivio, idSoggetto);
     creaUnLivello(cartella);
-    return CartellaEsiste(cartella) ? cartella : TempPath;
+    return CartellaEsiste(cartella) ? cartella : temp;
 }
 
-QString BaseDocumento(const QString& cartella, const QString& titolo, const QString& nomeSoggetto)
+QString BaseDocumento(const Archivio& archivio, const QString& cartella, const QString& titolo, const QString& nomeSoggetto)
 {
     QString t = titolo;
     while (t.startsWith(u'\\') || t.startsWith(u'/'))
         t.remove(0, 1);
     QString nome = NomeFileSicuro(t);
-    if (AddNomeAStampe)
+    if (archivio.opzioni().addNomeAStampe)
         nome += QStringLiteral(" (") + NomeFileSicuro(nomeSoggetto.trimmed()).trimmed() + u')';
     return UnisciPercorso(cartella, nome);
 }
 
-QString NomeFileDocumento(const QString& base, const QString& estensione,
+QString NomeFileDocumento(const Archivio& archivio, const QString& base, const QString& estensione,
                           bool sostituisciSenzaChiedere, bool proponiNome)
 {
     const QString semplice = base + u'.' + estensione;
@@ -216,7 +219,7 @@ QString NomeFileDocumento(const QString& base, const QString& estensione,
         return numerato(n);
     };
 
-    const bool chiedi = RegDocumenti && !sostituisciSenzaChiedere;
+    const bool chiedi = archivio.opzioni().regDocumenti && !sostituisciSenzaChiedere;
     if (chiedi) {
         if (!libero(semplice) && proponiNome) {
             const QString candidato = primoNumeroLibero();
@@ -248,9 +251,9 @@ QString NomeFileDocumento(const QString& base, const QString& estensione,
 
 // ---- Register ----
 
-void RegistraDocumento(db::Table& documenti, qint64 idSoggetto, const QString& percorso)
+void RegistraDocumento(const Archivio& archivio, db::Table& documenti, qint64 idSoggetto, const QString& percorso)
 {
-    if (!RegDocumenti || idSoggetto <= 0 || percorso.isEmpty())
+    if (!archivio.opzioni().regDocumenti || idSoggetto <= 0 || percorso.isEmpty())
         return;
     const QDateTime adesso = OrologioCorrente().adesso();
     db::LocateOptions opt;
@@ -280,13 +283,13 @@ void RegistraDocumento(db::Table& documenti, qint64 idSoggetto, const QString& p
     }
 }
 
-void RegistraDocumento(qint64 idSoggetto, const QString& percorso)
+void RegistraDocumento(const Archivio& archivio, qint64 idSoggetto, const QString& percorso)
 {
-    if (!RegDocumenti || idSoggetto <= 0 || percorso.isEmpty())
+    if (!archivio.opzioni().regDocumenti || idSoggetto <= 0 || percorso.isEmpty())
         return;
     db::Table documenti;
-    ApriTabella(documenti, DataPath, QString(), QStringLiteral("DOCUMENTI"));
-    RegistraDocumento(documenti, idSoggetto, percorso);
+    archivio.apri(documenti, Cartella::Dati, QStringLiteral("DOCUMENTI"));
+    RegistraDocumento(archivio, documenti, idSoggetto, percorso);
 }
 
 // ---- Producers ----
@@ -302,9 +305,10 @@ void AttendiFile(const QString& percorso, int attesaMs)
     }
 }
 
-QString ProduciDocumento(const RichiestaDocumento& r, const std::function<void(const QString& percorso)>& scrivi)
+QString ProduciDocumento(const Archivio& archivio, const RichiestaDocumento& r,
+                         const std::function<void(const QString& percorso)>& scrivi)
 {
-    const QString nome = NomeFileDocumento(r.base, r.estensione, r.sostituisciSenzaChiedere, r.proponiNome);
+    const QString nome = NomeFileDocumento(archivio, r.base, r.estensione, r.sostituisciSenzaChiedere, r.proponiNome);
     if (nome == QLatin1String(OperazioneAnnullata))
         return QString();
     try {
@@ -319,9 +323,9 @@ QString ProduciDocumento(const RichiestaDocumento& r, const std::function<void(c
     if (r.perUtente) {
         ApriDocumento(nome);
         if (r.documenti)
-            RegistraDocumento(*r.documenti, r.idSoggetto, nome);
+            RegistraDocumento(archivio, *r.documenti, r.idSoggetto, nome);
         else
-            RegistraDocumento(r.idSoggetto, nome);
+            RegistraDocumento(archivio, r.idSoggetto, nome);
     }
     return nome;
 }

@@ -4,6 +4,8 @@
 
 namespace vx {
 
+class Archivio;
+
 namespace db {
 class Table;
 }
@@ -76,34 +78,36 @@ QString NomeDocumento(const QString& percorso);
 // other control characters blanks, runs of points one point.
 QString NomeFileSicuro(const QString& testo);
 
-// DataPath/DOCUMENTI and the documents folder of a taxpayer, DataPath/DOCUMENTI/<IDUNICO>.
-QString CartellaRadiceDocumenti();
-QString CartellaDocumentiSoggetto(qint64 idSoggetto);
+// DOCUMENTI under the archive's DataPath and the documents folder of a taxpayer,
+// DOCUMENTI/<IDUNICO> under it.
+QString CartellaRadiceDocumenti(const Archivio& archivio);
+QString CartellaDocumentiSoggetto(const Archivio& archivio, qint64 idSoggetto);
 
 // Folder for the documents of the taxpayer (0 or negative: no current taxpayer).
 // Register off or no taxpayer: TempPath. Register on: the taxpayer's folder, created
 // when missing. Throws Errore when a folder cannot be created.
-QString CartellaDocumenti(qint64 idSoggetto);
+QString CartellaDocumenti(const Archivio& archivio, qint64 idSoggetto);
 
 // Base path of a document without extension: the folder, the fixed title ("\F24 -
 // ACCONTO 2021") and, with AddNomeAStampe on, " (" + taxpayer's name, trimmed + ")".
 // The title and the name are made fit for a file name.
-QString BaseDocumento(const QString& cartella, const QString& titolo, const QString& nomeSoggetto);
+QString BaseDocumento(const Archivio& archivio, const QString& cartella, const QString& titolo,
+                      const QString& nomeSoggetto);
 
 // Full name of the file to write for `base` + "." + `estensione`, handling an existing
 // file: with the register on and `sostituisciSenzaChiedere` clear the user is asked
 // (only when `proponiNome`; otherwise the old file is kept) whether to replace it;
 // elsewhere it is deleted. A file that stays gets the next free " (n)" name.
 // Returns OperazioneAnnullata when the user cancelled.
-QString NomeFileDocumento(const QString& base, const QString& estensione,
+QString NomeFileDocumento(const Archivio& archivio, const QString& base, const QString& estensione,
                           bool sostituisciSenzaChiedere, bool proponiNome);
 
 // Registers the file for the taxpayer in the documents register (register on and a
 // taxpayer given): refreshes DATA of the taxpayer's row with the same PATH (letter
 // case ignored), else appends a new row.
-void RegistraDocumento(db::Table& documenti, qint64 idSoggetto, const QString& percorso);
-// The same on a cursor of its own on DataPath's DOCUMENTI.
-void RegistraDocumento(qint64 idSoggetto, const QString& percorso);
+void RegistraDocumento(const Archivio& archivio, db::Table& documenti, qint64 idSoggetto, const QString& percorso);
+// The same on a cursor of its own on the archive's DOCUMENTI.
+void RegistraDocumento(const Archivio& archivio, qint64 idSoggetto, const QString& percorso);
 
 // Waits up to `attesaMs` for the file to exist; throws Errore when it does not.
 void AttendiFile(const QString& percorso, int attesaMs);
@@ -123,7 +127,7 @@ struct RichiestaDocumento {
 // The producers' protocol: chooses the name, has `scrivi` write the file, waits for it,
 // then (for the user's documents) opens and registers it. Returns the file written, or
 // an empty text when the user cancelled (nothing written). A failed write throws Errore.
-QString ProduciDocumento(const RichiestaDocumento& richiesta,
+QString ProduciDocumento(const Archivio& archivio, const RichiestaDocumento& richiesta,
                          const std::function<void(const QString& percorso)>& scrivi);
 
 } // namespace vx

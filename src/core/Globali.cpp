@@ -1,43 +1,27 @@
 #include "core/Globali.h"
+#include "core/Archivio.h"
 #include "platform/Settings.h"
 
 #include <QDir>
 
 namespace vx {
 
-QString BinPath, TempPath, TestiPath, DataPath, SystemPath, CommonPath, MyDocumentsPath;
-bool UtenteAmministratore = false;
-bool UseSkin = true;
-bool RegDocumenti = false;
-bool AddNomeAStampe = false;
-
-namespace {
-QString g_password;
-}
+QString BinPath, TempPath, TestiPath, DataPath, SystemPath, CommonPath;
 
 bool LeggiCartelle(const Impostazioni& imp)
 {
-    const QString prodotto = Impostazioni::ChiaveProdotto;
-    if (imp.esisteChiave(prodotto)) {
-        BinPath = imp.valore(prodotto, "BinPath");
-        TempPath = imp.valore(prodotto, "TempPath");
-        TestiPath = imp.valore(prodotto, "TestiPath");
-        DataPath = imp.valore(prodotto, "DataPath");
-        SystemPath = imp.valore(prodotto, "SystemPath");
+    Cartelle c;
+    const bool presente = Archivio::LeggiCartelle(imp, c);
+    if (presente) {
+        BinPath = c.bin;
+        TempPath = c.temp;
+        TestiPath = c.testi;
+        DataPath = c.dati;
+        SystemPath = c.sistema;
     }
-    if (imp.esisteChiave(Impostazioni::ChiaveProduttore))
-        CommonPath = imp.valore(Impostazioni::ChiaveProduttore, "CommonPath");
-    return imp.esisteChiave(prodotto);
-}
-
-void ImpostaPasswordDatabase(const QString& password)
-{
-    g_password = password;
-}
-
-const QString& PasswordDatabase()
-{
-    return g_password;
+    if (!c.common.isEmpty())
+        CommonPath = c.common;
+    return presente;
 }
 
 void AzzeraGlobali()
@@ -48,12 +32,6 @@ void AzzeraGlobali()
     DataPath.clear();
     SystemPath.clear();
     CommonPath.clear();
-    MyDocumentsPath.clear();
-    UtenteAmministratore = false;
-    UseSkin = true;
-    RegDocumenti = false;
-    AddNomeAStampe = false;
-    g_password.clear();
 }
 
 QString UnisciPercorso(const QString& base, const QString& parte)

@@ -5,20 +5,15 @@ namespace vx {
 
 class Impostazioni;
 
-// Folders of the installation, read once at start-up from the settings file.
+// Folders of the installation as globals: the setup tool reads them with LeggiCartelle,
+// the start-up sets DataPath and SystemPath for the yearly computation until it takes the
+// archive. Everything else gets its folders from the Archivio it is handed.
 extern QString BinPath;
 extern QString TempPath;
 extern QString TestiPath;
 extern QString DataPath;
 extern QString SystemPath;
 extern QString CommonPath;
-extern QString MyDocumentsPath;
-
-// Settings flags.
-extern bool UtenteAmministratore;
-extern bool UseSkin;
-extern bool RegDocumenti;
-extern bool AddNomeAStampe;
 
 // Marker and source folders of the one-off local rates update, under SystemPath.
 inline constexpr const char* CartellaMarcaAggiornamentoAliquote = "UPDATE1001";
@@ -31,15 +26,11 @@ inline constexpr const char* ImpostazionePasswordDatabase = "PasswordDatabase";
 // missing (the folders stay empty and the caller shows "Chiavi di registro mancanti!").
 bool LeggiCartelle(const Impostazioni& imp);
 
-// The database engine password of the installation (never logged or shown).
-void ImpostaPasswordDatabase(const QString& password);
-const QString& PasswordDatabase();
-
-// Clears every folder and flag (end of run, tests).
+// Clears every folder (end of run, tests).
 void AzzeraGlobali();
 
 // Joins path pieces with "/", accepting pieces that start with "\" or "/" as the
-// original program's fixed names do ("\DOCUMENTI").
+// program's fixed names do ("\DOCUMENTI").
 QString UnisciPercorso(const QString& base, const QString& parte);
 
 } // namespace vx

@@ -1,4 +1,5 @@
 #include "core/Navigazione.h"
+#include "core/Archivio.h"
 
 #include <limits>
 
@@ -343,14 +344,14 @@ void ApriFileInstallazione(const QString& percorso)
 
 } // namespace
 
-void ApriGuida()
+void ApriGuida(const Archivio& archivio)
 {
-    ApriFileInstallazione(FileInCartella(BinPath, QStringLiteral("help.chm")));
+    ApriFileInstallazione(FileInCartella(archivio.cartelle().bin, QStringLiteral("help.chm")));
 }
 
-void ApriIstruzioni()
+void ApriIstruzioni(const Archivio& archivio)
 {
-    ApriFileInstallazione(FileInCartella(BinPath, QStringLiteral("istruzioni.pdf")));
+    ApriFileInstallazione(FileInCartella(archivio.cartelle().bin, QStringLiteral("istruzioni.pdf")));
 }
 
 bool ApriPaginaWeb(const QString& indirizzo)

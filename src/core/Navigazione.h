@@ -7,6 +7,8 @@
 
 namespace vx {
 
+class Archivio;
+
 class DatiMainForm;
 namespace db {
 class Table;
@@ -104,10 +106,10 @@ EsitoTastoRicerca TastoRicercaVeloce(QString& testo, char16_t codice);
 // Path of `nome` in `cartella`, with the letter case of the file found there (names are
 // compared ignoring case); the joined path when there is none.
 QString FileInCartella(const QString& cartella, const QString& nome);
-// "Help": BinPath + "help.chm" with the associated program.
-void ApriGuida();
-// "Visualizza istruzioni dichiarazione IMU ...": BinPath + "istruzioni.pdf".
-void ApriIstruzioni();
+// "Help": "help.chm" of the archive's BinPath with the associated program.
+void ApriGuida(const Archivio& archivio);
+// "Visualizza istruzioni dichiarazione IMU ...": "istruzioni.pdf" of BinPath.
+void ApriIstruzioni(const Archivio& archivio);
 // Installation settings with the addresses of the maker's pages.
 inline constexpr const char* ImpostazionePaginaUltimeNovita = "PaginaUltimeNovita";
 inline constexpr const char* ImpostazionePaginaFAQ = "PaginaFAQ";

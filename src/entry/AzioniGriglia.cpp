@@ -1,6 +1,6 @@
 #include "entry/AzioniGriglia.h"
 
-#include "core/Globali.h"
+#include "core/Archivio.h"
 #include "core/Tabelle.h"
 #include "platform/Database.h"
 #include "platform/Messaggi.h"
@@ -169,10 +169,10 @@ void RinumeraDopoAppendi(Table& tabella, const std::function<void()>& appendi)
     tx.commit();
 }
 
-void EliminaRigheCollegate(const QString& nomeTabella, qint64 id)
+void EliminaRigheCollegate(const Archivio& archivio, const QString& nomeTabella, qint64 id)
 {
     Table t;
-    ApriTabella(t, DataPath, QString(), nomeTabella);
+    archivio.apri(t, Cartella::Dati, nomeTabella);
     t.setRange({id}, {id});
     while (!t.isEmpty()) {
         t.first();

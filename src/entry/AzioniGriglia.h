@@ -6,6 +6,8 @@
 
 namespace vx {
 
+class Archivio;
+
 namespace db {
 class Table;
 class EventDetach;
@@ -62,7 +64,7 @@ Segnalibri SpostaSelezionati(db::Table& tabella, const Segnalibri& selezione, bo
 // and the new row takes the current row's ORDINE. On an empty list `appendi` runs alone.
 void RinumeraDopoAppendi(db::Table& tabella, const std::function<void()>& appendi);
 
-// Deletes every row of the DataPath table whose primary index begins with `id`.
-void EliminaRigheCollegate(const QString& nomeTabella, qint64 id);
+// Deletes every row of the archive's table whose primary index begins with `id`.
+void EliminaRigheCollegate(const Archivio& archivio, const QString& nomeTabella, qint64 id);
 
 } // namespace vx

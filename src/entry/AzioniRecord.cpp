@@ -1,7 +1,7 @@
 #include "entry/AzioniRecord.h"
 
 #include "core/Documenti.h"
-#include "core/Globali.h"
+#include "core/Archivio.h"
 #include "platform/Database.h"
 #include "platform/Messaggi.h"
 #include "platform/Table.h"
@@ -33,7 +33,7 @@ bool Dentro(const QString& file, const QString& cartella)
 
 } // namespace
 
-bool EliminaDichiarazioni(Table& dichiarazioni, const Segnalibri& selezione)
+bool EliminaDichiarazioni(const Archivio& archivio, Table& dichiarazioni, const Segnalibri& selezione)
 {
     dichiarazioni.checkBrowseMode();
     if (!dichiarazioni.active() || dichiarazioni.isEmpty())
@@ -51,7 +51,7 @@ bool EliminaDichiarazioni(Table& dichiarazioni, const Segnalibri& selezione)
         const qint64 id = dichiarazioni[cIDUNICO].asLargeInt();
         db::Transaction tx(dichiarazioni.database());
         for (const char* t : {"QUADROIMMOBILI", "CONTITOLARI", "DICHIARANTI", "ANNOTAZIONI"})
-            EliminaRigheCollegate(QString::fromLatin1(t), id);
+            EliminaRigheCollegate(archivio, QString::fromLatin1(t), id);
         if (dichiarazioni.locate(cIDUNICO, id))
             dichiarazioni.deleteRecord();
         tx.commit();
@@ -59,7 +59,7 @@ bool EliminaDichiarazioni(Table& dichiarazioni, const Segnalibri& selezione)
     return true;
 }
 
-bool EliminabileDalRegistro(const QString& percorso, qint64 idSoggetto)
+bool EliminabileDalRegistro(const Archivio& archivio, const QString& percorso, qint64 idSoggetto)
 {
     if (percorso.isEmpty())
         return false;
@@ -70,12 +70,12 @@ bool EliminabileDalRegistro(const QString& percorso, qint64 idSoggetto)
     if (file.isEmpty())
         return false;
     QString cartellaSoggetto;
-    if (idSoggetto > 0 && !DataPath.isEmpty())
-        cartellaSoggetto = CartellaDocumentiSoggetto(idSoggetto);
-    return Dentro(file, cartellaSoggetto) || Dentro(file, TempPath);
+    if (idSoggetto > 0 && !archivio.percorso(Cartella::Dati).isEmpty())
+        cartellaSoggetto = CartellaDocumentiSoggetto(archivio, idSoggetto);
+    return Dentro(file, cartellaSoggetto) || Dentro(file, archivio.cartelle().temp);
 }
 
-bool EliminaDocumenti(Table& documenti, const Segnalibri& selezione)
+bool EliminaDocumenti(const Archivio& archivio, Table& documenti, const Segnalibri& selezione)
 {
     documenti.checkBrowseMode();
     if (!documenti.active() || documenti.isEmpty())
@@ -92,7 +92,7 @@ bool EliminaDocumenti(Table& documenti, const Segnalibri& selezione)
         documenti.gotoBookmark(b);
         const QString percorso = documenti[QStringLiteral("PATH")].asString();
         const qint64 soggetto = documenti[QStringLiteral("IDSOGGETTO")].asLargeInt();
-        const QString file = EliminabileDalRegistro(percorso, soggetto) ? QFileInfo(percorso).canonicalFilePath() : QString();
+        const QString file = EliminabileDalRegistro(archivio, percorso, soggetto) ? QFileInfo(percorso).canonicalFilePath() : QString();
         documenti.deleteRecord();
         if (!file.isEmpty())
             QFile::remove(file);

@@ -5,6 +5,8 @@
 
 namespace vx {
 
+class Archivio;
+
 namespace db {
 class Table;
 }
@@ -13,16 +15,16 @@ class Table;
 // selezionata?" / "Eliminare le dichiarazioni selezionate?" (OK / Annulla), each selected
 // declaration with its property frames, co-owners, declarants and notes, in one
 // transaction each. True when the user confirmed.
-bool EliminaDichiarazioni(db::Table& dichiarazioni, const Segnalibri& selezione);
+bool EliminaDichiarazioni(const Archivio& archivio, db::Table& dichiarazioni, const Segnalibri& selezione);
 
 // Elimina on the documents register page: after "Eliminare il documento selezionato?" /
 // "Eliminare i documenti selezionati?" (OK / Annulla), each selected row goes; its file
 // is deleted too, but only when it lies inside the taxpayer's documents folder or
 // TempPath (EliminabileDalRegistro). True when the user confirmed.
-bool EliminaDocumenti(db::Table& documenti, const Segnalibri& selezione);
+bool EliminaDocumenti(const Archivio& archivio, db::Table& documenti, const Segnalibri& selezione);
 
 // True when the file of a register row may be deleted with it: it exists and its
 // canonical path lies inside the taxpayer's documents folder or TempPath.
-bool EliminabileDalRegistro(const QString& percorso, qint64 idSoggetto);
+bool EliminabileDalRegistro(const Archivio& archivio, const QString& percorso, qint64 idSoggetto);
 
 } // namespace vx

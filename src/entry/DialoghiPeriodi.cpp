@@ -1,5 +1,6 @@
 #include "entry/DialoghiPeriodi.h"
 
+#include "core/Archivio.h"
 #include "core/Globali.h"
 #include "core/Routines.h"
 #include "core/Tabelle.h"
@@ -140,7 +141,7 @@ void LogicaPeriodi::preparaMostra()
     if (aIDImmobile.isEmpty())
         return;
     const qint64 primo = aIDImmobile.first();
-    ApriTabella(DBISAMTableIMMOBILI, DataPath, QStringLiteral("CodIndex"), QStringLiteral("IMMOBILI"));
+    m_archivio.apri(DBISAMTableIMMOBILI, Cartella::Dati, QStringLiteral("IMMOBILI"), QStringLiteral("CodIndex"));
     if (!DBISAMTableIMMOBILI.locate(cIDUNICO, std::abs(primo)))
         return;
     m_comune = DBISAMTableIMMOBILI[QStringLiteral("COMUNE")].asString();
@@ -220,7 +221,7 @@ LogicaProvenienza::~LogicaProvenienza()
     }
 }
 
-void LogicaProvenienza::carica(qint64 idImmobile) { CaricaProvenienza(DBISAMTablePROVENIENZA_MEM, idImmobile); }
+void LogicaProvenienza::carica(qint64 idImmobile) { CaricaProvenienza(m_archivio, DBISAMTablePROVENIENZA_MEM, idImmobile); }
 
 QString LogicaProvenienza::domandaSovrascrivi() const
 {
@@ -280,10 +281,10 @@ bool LogicaProvenienza::conferma()
     const QList<qint64> ids = idPositivi();
     aIDImmobile = ids;
     {
-        db::Transaction tx(db::Database::forTable(DataPath, QStringLiteral("PROVENIENZA")));
+        db::Transaction tx(m_archivio.database(Cartella::Dati, QStringLiteral("PROVENIENZA")));
         for (qint64 id : ids) {
             impostaImmobile(id);
-            SalvaProvenienza(m, id);
+            SalvaProvenienza(m_archivio, m, id);
         }
         tx.commit();
     }
@@ -308,7 +309,7 @@ QString LogicaUtilizzo::Didascalia()
 
 void LogicaUtilizzo::carica(qint64 idImmobile)
 {
-    CaricaUtilizzo(DBISAMTableUTILIZZO_MEM, idImmobile);
+    CaricaUtilizzo(m_archivio, DBISAMTableUTILIZZO_MEM, idImmobile);
     installaRegole();
 }
 
@@ -396,7 +397,7 @@ void LogicaUtilizzo::aliquoteComunali()
 int LogicaUtilizzo::testePredefinite(qint64 idImmobile)
 {
     Table& p = DBISAMTablePROVENIENZA_MEM;
-    CaricaProvenienza(p, idImmobile);
+    CaricaProvenienza(m_archivio, p, idImmobile);
     p.first();
     if (p.eof())
         return 1;
@@ -430,7 +431,7 @@ bool LogicaUtilizzo::conferma()
         }
     }
     {
-        db::Transaction tx(db::Database::forTable(DataPath, QStringLiteral("UTILIZZO")));
+        db::Transaction tx(m_archivio.database(Cartella::Dati, QStringLiteral("UTILIZZO")));
         db::FieldEventDetach regole(m, {cUTILIZZO});
         PosizioneMantenuta pos(m);
         for (qint64 id : ids) {
@@ -442,7 +443,7 @@ bool LogicaUtilizzo::conferma()
                     m[cNUMEROTESTE] = teste.value(id);
                 m.post();
             }
-            SalvaUtilizzo(m, id);
+            SalvaUtilizzo(m_archivio, m, id);
         }
         tx.commit();
     }

@@ -9,10 +9,13 @@
 
 namespace vx {
 
+class Archivio;
+
 // What the shares dialog ("Quote di possesso") and the uses dialog ("Periodi di utilizzo -
 // Anno 2021") do, on the in-memory copy of the periods of one property. The ids passed
 // are the selected properties' ids, negated: with one id the dialog edits that property's
 // periods; with several the list starts empty and OK gives all of them the same periods.
+// The periods are read from and saved to the archive given.
 class LogicaPeriodi {
 public:
     virtual ~LogicaPeriodi();
@@ -41,7 +44,7 @@ public:
     virtual void chiudi();
 
 protected:
-    explicit LogicaPeriodi(db::Table& memoria) : m_memoria(&memoria) {}
+    LogicaPeriodi(const Archivio& archivio, db::Table& memoria) : m_archivio(archivio), m_memoria(&memoria) {}
     // The ids as shown, the periods loaded, the copy menu built.
     void preparaMostra();
     virtual void carica(qint64 idImmobile) = 0;
@@ -53,6 +56,7 @@ protected:
     // Sets IDIMMOBILE of every row of the list.
     void impostaImmobile(qint64 id);
     QString m_comune; // of the located property
+    const Archivio& m_archivio;
 
 private:
     db::Table* m_memoria;
@@ -61,7 +65,7 @@ private:
 // "Quote di possesso".
 class LogicaProvenienza : public LogicaPeriodi {
 public:
-    LogicaProvenienza() : LogicaPeriodi(DBISAMTablePROVENIENZA_MEM) {}
+    explicit LogicaProvenienza(const Archivio& archivio) : LogicaPeriodi(archivio, DBISAMTablePROVENIENZA_MEM) {}
     ~LogicaProvenienza() override;
 
     QString cProvenienzaTesto;
@@ -86,7 +90,7 @@ protected:
 // "Periodi di utilizzo - Anno 2021".
 class LogicaUtilizzo : public LogicaPeriodi {
 public:
-    LogicaUtilizzo() : LogicaPeriodi(DBISAMTableUTILIZZO_MEM) {}
+    explicit LogicaUtilizzo(const Archivio& archivio) : LogicaPeriodi(archivio, DBISAMTableUTILIZZO_MEM) {}
     ~LogicaUtilizzo() override;
 
     QString cUtilizzoTesto;

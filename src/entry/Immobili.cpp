@@ -1,5 +1,6 @@
 #include "entry/Immobili.h"
 
+#include "core/Archivio.h"
 #include "core/Globali.h"
 #include "core/Routines.h"
 #include "core/Tabelle.h"
@@ -42,11 +43,12 @@ int Larghezza(Table& t, const QString& campo)
 }
 
 // Replaces the property's rows of a period table with one row filled by `riempi`.
-void SostituisciPeriodi(const QString& tabella, qint64 idImmobile, const std::function<void(Table&)>& riempi)
+void SostituisciPeriodi(const Archivio& archivio, const QString& tabella, qint64 idImmobile,
+                        const std::function<void(Table&)>& riempi)
 {
-    EliminaRigheCollegate(tabella, idImmobile);
+    EliminaRigheCollegate(archivio, tabella, idImmobile);
     Table t;
-    ApriTabella(t, DataPath, QString(), tabella);
+    archivio.apri(t, Cartella::Dati, tabella);
     t.append();
     t[QStringLiteral("IDIMMOBILE")] = idImmobile;
     riempi(t);
@@ -120,7 +122,7 @@ void InserisciImmobile(Table& immobili, qint64 idSoggetto)
     RinumeraDopoAppendi(immobili, [&] { AppendiImmobile(immobili, idSoggetto, true); });
 }
 
-bool DuplicaImmobile(Table& immobili)
+bool DuplicaImmobile(const Archivio& archivio, Table& immobili)
 {
     immobili.checkBrowseMode();
     if (immobili.isEmpty())
@@ -131,17 +133,17 @@ bool DuplicaImmobile(Table& immobili)
     DuplicaRecord(immobili, true);
     const qint64 copia = immobili[cIDUNICO].asLargeInt();
     if (!semplificato) {
-        CopiaUtilizzo(copia, sorgente);
-        CopiaProvenienza(copia, sorgente);
+        CopiaUtilizzo(archivio, copia, sorgente);
+        CopiaProvenienza(archivio, copia, sorgente);
     }
     tx.commit();
     return true;
 }
 
-qint64 CopiaImmobileConPeriodi(qint64 idImmobile, qint64 idSoggetto)
+qint64 CopiaImmobileConPeriodi(const Archivio& archivio, qint64 idImmobile, qint64 idSoggetto)
 {
     Table t;
-    ApriTabella(t, DataPath, QStringLiteral("CodIndex"), cIMMOBILI);
+    archivio.apri(t, Cartella::Dati, cIMMOBILI, QStringLiteral("CodIndex"));
     if (!t.locate(cIDUNICO, idImmobile))
         throw ErroreDatabase(QStringLiteral("Immobile %1 non trovato").arg(idImmobile));
     const bool semplificato = t[QStringLiteral("SIMPLEINPUT")].asBoolean();
@@ -152,15 +154,15 @@ qint64 CopiaImmobileConPeriodi(qint64 idImmobile, qint64 idSoggetto)
     const qint64 copia = t.lastAutoInc();
     CopiaValoreCampo(t, cIDUNICO, cORDINE);
     if (!semplificato) {
-        CopiaUtilizzo(copia, idImmobile);
-        CopiaProvenienza(copia, idImmobile);
+        CopiaUtilizzo(archivio, copia, idImmobile);
+        CopiaProvenienza(archivio, copia, idImmobile);
     }
     tx.commit();
     t.close();
     return copia;
 }
 
-bool EliminaImmobili(Table& immobili, const Segnalibri& selezione)
+bool EliminaImmobili(const Archivio& archivio, Table& immobili, const Segnalibri& selezione)
 {
     immobili.checkBrowseMode();
     if (immobili.isEmpty())
@@ -177,8 +179,8 @@ bool EliminaImmobili(Table& immobili, const Segnalibri& selezione)
             continue;
         immobili.gotoBookmark(b);
         const qint64 id = immobili[cIDUNICO].asLargeInt();
-        EliminaRigheCollegate(QStringLiteral("PROVENIENZA"), id);
-        EliminaRigheCollegate(QStringLiteral("UTILIZZO"), id);
+        EliminaRigheCollegate(archivio, QStringLiteral("PROVENIENZA"), id);
+        EliminaRigheCollegate(archivio, QStringLiteral("UTILIZZO"), id);
         if (immobili.bookmarkValid(b)) {
             immobili.gotoBookmark(b);
             immobili.deleteRecord();
@@ -190,7 +192,7 @@ bool EliminaImmobili(Table& immobili, const Segnalibri& selezione)
 
 // ---- Property panel ----
 
-StatoPannelloImmobile CalcolaStatoPannello(Table& immobili, const EsenzioneTerreniFn& esenzione)
+StatoPannelloImmobile CalcolaStatoPannello(const Archivio& archivio, Table& immobili, const EsenzioneTerreniFn& esenzione)
 {
     StatoPannelloImmobile s;
     if (!immobili.active())
@@ -205,7 +207,7 @@ StatoPannelloImmobile CalcolaStatoPannello(Table& immobili, const EsenzioneTerre
         if (esenzione) {
             codice = esenzione(comune);
         } else if (!comune.isEmpty()) {
-            FonteAliquote fonte;
+            FonteAliquote fonte(archivio.percorso(Cartella::Sistema));
             codice = EsenzioneTerreniAgricoli(fonte, comune, QString::fromLatin1(usi::TerreniAgricoli));
         }
         s.terrenoZaVisibile = codice == 2;
@@ -322,7 +324,7 @@ bool PreparaCalcoloCategoriaD(Table& immobili)
 
 // ---- Shares and uses of the selected properties ----
 
-bool AssegnaQuotePossesso(Table& immobili, const Segnalibri& selezione, const EseguiProvenienzaFn& esegui)
+bool AssegnaQuotePossesso(const Archivio& archivio, Table& immobili, const Segnalibri& selezione, const EseguiProvenienzaFn& esegui)
 {
     immobili.checkBrowseMode();
     if (immobili.isEmpty())
@@ -355,7 +357,7 @@ bool AssegnaQuotePossesso(Table& immobili, const Segnalibri& selezione, const Es
                 const QVariant riduzione = immobili[QStringLiteral("SIMPLERIDUZIONEPERC")].value();
                 const int teste = immobili[QStringLiteral("SIMPLENUMEROTESTE")].asInteger();
                 const double quota = immobili[QStringLiteral("SIMPLEQUOTA")].asFloat();
-                SostituisciPeriodi(QStringLiteral("UTILIZZO"), id, [&](Table& u) {
+                SostituisciPeriodi(archivio, QStringLiteral("UTILIZZO"), id, [&](Table& u) {
                     u[QStringLiteral("UTILIZZO")] = uso;
                     u[QStringLiteral("RIDUZIONEPERC")] = riduzione;
                     u[QStringLiteral("UTILIZZODAL")] = dal;
@@ -379,7 +381,7 @@ bool AssegnaQuotePossesso(Table& immobili, const Segnalibri& selezione, const Es
     return true;
 }
 
-bool AssegnaUtilizzo(Table& immobili, const Segnalibri& selezione, Table& comuni, Table& aliquote,
+bool AssegnaUtilizzo(const Archivio& archivio, Table& immobili, const Segnalibri& selezione, Table& comuni, Table& aliquote,
                      const EseguiUtilizzoFn& esegui)
 {
     immobili.checkBrowseMode();
@@ -450,7 +452,7 @@ bool AssegnaUtilizzo(Table& immobili, const Segnalibri& selezione, Table& comuni
             const double quota = immobili[QStringLiteral("SIMPLEQUOTA")].asFloat();
             QString testoQuota;
             if (quota > 0) {
-                SostituisciPeriodi(QStringLiteral("PROVENIENZA"), id, [&](Table& p) { p[QStringLiteral("QUOTA")] = quota; });
+                SostituisciPeriodi(archivio, QStringLiteral("PROVENIENZA"), id, [&](Table& p) { p[QStringLiteral("QUOTA")] = quota; });
                 testoQuota = Generale(quota) + u'%';
             }
             immobili[QStringLiteral("SIMPLEINPUT")] = false;
@@ -475,7 +477,7 @@ double ValoreRicalcolato(Table& immobili, const ValoreFn& valore)
     return 0;
 }
 
-bool RicalcolaValoreImmobili(Table& immobili, qint64 idSoggetto, bool interoArchivio, const ValoreFn& valore)
+bool RicalcolaValoreImmobili(const Archivio& archivio, Table& immobili, qint64 idSoggetto, bool interoArchivio, const ValoreFn& valore)
 {
     const QString per = interoArchivio ? QStringLiteral("l'intero archivio?") : QStringLiteral("il soggetto selezionato?");
     if (!ConfermaOkAnnulla(QStringLiteral("Effettuare il ricalcolo del valore degli immobili sulla base della categoria "
@@ -485,7 +487,7 @@ bool RicalcolaValoreImmobili(Table& immobili, qint64 idSoggetto, bool interoArch
         return false;
     SalvaModificheTabella(immobili);
     Table t;
-    ApriTabella(t, DataPath, QString(), cIMMOBILI);
+    archivio.apri(t, Cartella::Dati, cIMMOBILI);
     if (!interoArchivio)
         t.setRange({idSoggetto}, {idSoggetto});
     {

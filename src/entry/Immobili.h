@@ -8,6 +8,8 @@
 
 namespace vx {
 
+class Archivio;
+
 namespace db {
 class Table;
 }
@@ -35,14 +37,14 @@ void AppendiImmobile(db::Table& immobili, qint64 idSoggetto, bool daInserisci = 
 void InserisciImmobile(db::Table& immobili, qint64 idSoggetto);
 // Duplica: a copy of the current property (ORDINE = its IDUNICO) and, unless simplified,
 // of its periods, in one transaction; the copy is current. False without a current row.
-bool DuplicaImmobile(db::Table& immobili);
+bool DuplicaImmobile(const Archivio& archivio, db::Table& immobili);
 // A copy of property `idImmobile` (with its periods unless simplified) for taxpayer
 // `idSoggetto`, ORDINE = its own IDUNICO; returns the copy's IDUNICO.
-qint64 CopiaImmobileConPeriodi(qint64 idImmobile, qint64 idSoggetto);
+qint64 CopiaImmobileConPeriodi(const Archivio& archivio, qint64 idImmobile, qint64 idSoggetto);
 // Elimina: after "Eliminare l'immobile selezionato?" / "Eliminare gli immobili
 // selezionati?" (OK / Annulla), the selected properties with their periods, in one
 // transaction. True when deleted.
-bool EliminaImmobili(db::Table& immobili, const Segnalibri& selezione);
+bool EliminaImmobili(const Archivio& archivio, db::Table& immobili, const Segnalibri& selezione);
 
 // ---- Property panel ----
 
@@ -59,8 +61,9 @@ struct StatoPannelloImmobile {
 };
 // The panel for the current property (register, category, compute switch, simplified
 // input, use and reduction reactions together). Without `esenzione` the municipalities
-// and rates of SystemPath are read.
-StatoPannelloImmobile CalcolaStatoPannello(db::Table& immobili, const EsenzioneTerreniFn& esenzione = {});
+// and rates of the archive's SystemPath are read.
+StatoPannelloImmobile CalcolaStatoPannello(const Archivio& archivio, db::Table& immobili,
+                                           const EsenzioneTerreniFn& esenzione = {});
 
 // Reduction percentage that goes with a simplified reduction: 0 clears the percentage
 // (empty or "NESSUNA"), -1 leaves it ("ALTRO" and unknown texts).
@@ -101,17 +104,17 @@ using EseguiUtilizzoFn =
 // properties; when confirmed each gets the share text and a simplified one becomes a
 // detailed one (its simplified use turned into a use period). True when confirmed. The
 // property scroll reaction is the window's part.
-bool AssegnaQuotePossesso(db::Table& immobili, const Segnalibri& selezione, const EseguiProvenienzaFn& esegui);
+bool AssegnaQuotePossesso(const Archivio& archivio, db::Table& immobili, const Segnalibri& selezione, const EseguiProvenienzaFn& esegui);
 // "Assegna periodi di utilizzo ad immobili selezionati": the selected properties must lie in
 // one municipality found in `comuni`; `aliquote` is restricted to it while the dialog runs.
-bool AssegnaUtilizzo(db::Table& immobili, const Segnalibri& selezione, db::Table& comuni, db::Table& aliquote,
+bool AssegnaUtilizzo(const Archivio& archivio, db::Table& immobili, const Segnalibri& selezione, db::Table& comuni, db::Table& aliquote,
                      const EseguiUtilizzoFn& esegui);
 
 // ---- Values and order ----
 
 // "Ricalcola valore immobili": after the question, VALORE of every property with CALCOLO on
 // (the taxpayer's, or the whole archive's) from its register, category and income.
-bool RicalcolaValoreImmobili(db::Table& immobili, qint64 idSoggetto, bool interoArchivio, const ValoreFn& valore);
+bool RicalcolaValoreImmobili(const Archivio& archivio, db::Table& immobili, qint64 idSoggetto, bool interoArchivio, const ValoreFn& valore);
 // Value of the current row of a properties table as the recomputation gives it.
 double ValoreRicalcolato(db::Table& immobili, const ValoreFn& valore);
 

@@ -1,6 +1,6 @@
 #include "entry/Periodi.h"
 
-#include "core/Globali.h"
+#include "core/Archivio.h"
 #include "core/Routines.h"
 #include "core/Tabelle.h"
 #include "data/Schemi.h"
@@ -16,7 +16,7 @@ namespace {
 
 const QString cIDIMMOBILE = QStringLiteral("IDIMMOBILE");
 
-void Carica(Table& copia, const db::TableDef& schema, qint64 idImmobile)
+void Carica(const Archivio& dati, Table& copia, const db::TableDef& schema, qint64 idImmobile)
 {
     const QString nome = copia.tableName().isEmpty() ? schema.name : copia.tableName();
     EliminaCopiaPeriodi(copia);
@@ -27,7 +27,7 @@ void Carica(Table& copia, const db::TableDef& schema, qint64 idImmobile)
     mem->createTable(def);
 
     Table archivio;
-    ApriTabella(archivio, DataPath, QString(), schema.name);
+    dati.apri(archivio, Cartella::Dati, schema.name);
     archivio.setRange({idImmobile}, {idImmobile});
     ApriTabella(copia, QString::fromLatin1(Database::Memory), QString(), def.name);
     {
@@ -45,10 +45,10 @@ void Carica(Table& copia, const db::TableDef& schema, qint64 idImmobile)
     copia.first();
 }
 
-void Salva(Table& copia, const QString& nomeArchivio, qint64 idImmobile)
+void Salva(const Archivio& dati, Table& copia, const QString& nomeArchivio, qint64 idImmobile)
 {
     Table archivio;
-    ApriTabella(archivio, DataPath, QString(), nomeArchivio);
+    dati.apri(archivio, Cartella::Dati, nomeArchivio);
     db::Transaction tx(archivio.database());
     archivio.setRange({idImmobile}, {idImmobile});
     while (!archivio.isEmpty()) {
@@ -72,18 +72,18 @@ void Salva(Table& copia, const QString& nomeArchivio, qint64 idImmobile)
     archivio.close();
 }
 
-void Copia(const db::TableDef& schema, qint64 destinazione, qint64 sorgente)
+void Copia(const Archivio& dati, const db::TableDef& schema, qint64 destinazione, qint64 sorgente)
 {
     Table copia;
     copia.setTableName(schema.name + QStringLiteral("_COPIA"));
-    Carica(copia, schema, sorgente);
+    Carica(dati, copia, schema, sorgente);
     copia.setIndexName(QStringLiteral("CodIndex"));
     for (copia.first(); !copia.eof(); copia.next()) {
         copia.edit();
         copia[cIDIMMOBILE] = destinazione;
         copia.post();
     }
-    Salva(copia, schema.name, destinazione);
+    Salva(dati, copia, schema.name, destinazione);
     EliminaCopiaPeriodi(copia);
 }
 
@@ -98,11 +98,14 @@ void EliminaCopiaPeriodi(Table& copia)
     Database::forFolder(QString::fromLatin1(Database::Memory))->dropTable(nome);
 }
 
-void CaricaProvenienza(Table& copia, qint64 idImmobile) { Carica(copia, data::SchemaPROVENIENZA(), idImmobile); }
-void SalvaProvenienza(Table& copia, qint64 idImmobile) { Salva(copia, QStringLiteral("PROVENIENZA"), idImmobile); }
-void CaricaUtilizzo(Table& copia, qint64 idImmobile) { Carica(copia, data::SchemaUTILIZZO(), idImmobile); }
-void SalvaUtilizzo(Table& copia, qint64 idImmobile) { Salva(copia, QStringLiteral("UTILIZZO"), idImmobile); }
-void CopiaProvenienza(qint64 destinazione, qint64 sorgente) { Copia(data::SchemaPROVENIENZA(), destinazione, sorgente); }
-void CopiaUtilizzo(qint64 destinazione, qint64 sorgente) { Copia(data::SchemaUTILIZZO(), destinazione, sorgente); }
+void CaricaProvenienza(const Archivio& a, Table& copia, qint64 idImmobile) { Carica(a, copia, data::SchemaPROVENIENZA(), idImmobile); }
+void SalvaProvenienza(const Archivio& a, Table& copia, qint64 idImmobile) { Salva(a, copia, QStringLiteral("PROVENIENZA"), idImmobile); }
+void CaricaUtilizzo(const Archivio& a, Table& copia, qint64 idImmobile) { Carica(a, copia, data::SchemaUTILIZZO(), idImmobile); }
+void SalvaUtilizzo(const Archivio& a, Table& copia, qint64 idImmobile) { Salva(a, copia, QStringLiteral("UTILIZZO"), idImmobile); }
+void CopiaProvenienza(const Archivio& a, qint64 destinazione, qint64 sorgente)
+{
+    Copia(a, data::SchemaPROVENIENZA(), destinazione, sorgente);
+}
+void CopiaUtilizzo(const Archivio& a, qint64 destinazione, qint64 sorgente) { Copia(a, data::SchemaUTILIZZO(), destinazione, sorgente); }
 
 } // namespace vx

@@ -3,6 +3,8 @@
 
 namespace vx {
 
+class Archivio;
+
 namespace db {
 class Table;
 }
@@ -14,19 +16,19 @@ inline constexpr int AnnoImposta = 2021;
 // property: a table of "MEMORY" with the columns and indexes of the archive table, named
 // after the table object (the archive table's name when the object has none).
 
-// Drops the object's previous copy, copies the property's rows of DataPath's PROVENIENZA
+// Drops the object's previous copy, copies the property's rows of the archive's PROVENIENZA
 // into a new copy and opens it on the object (primary index).
-void CaricaProvenienza(db::Table& copia, qint64 idImmobile);
+void CaricaProvenienza(const Archivio& archivio, db::Table& copia, qint64 idImmobile);
 // Replaces the property's rows of PROVENIENZA with the rows of the copy (when it is open),
 // in one transaction: on failure the stored periods stay as they were. Every saved row
 // belongs to `idImmobile`.
-void SalvaProvenienza(db::Table& copia, qint64 idImmobile);
-void CaricaUtilizzo(db::Table& copia, qint64 idImmobile);
-void SalvaUtilizzo(db::Table& copia, qint64 idImmobile);
+void SalvaProvenienza(const Archivio& archivio, db::Table& copia, qint64 idImmobile);
+void CaricaUtilizzo(const Archivio& archivio, db::Table& copia, qint64 idImmobile);
+void SalvaUtilizzo(const Archivio& archivio, db::Table& copia, qint64 idImmobile);
 
 // Copies the periods of property `sorgente` to property `destinazione`, replacing its own.
-void CopiaProvenienza(qint64 destinazione, qint64 sorgente);
-void CopiaUtilizzo(qint64 destinazione, qint64 sorgente);
+void CopiaProvenienza(const Archivio& archivio, qint64 destinazione, qint64 sorgente);
+void CopiaUtilizzo(const Archivio& archivio, qint64 destinazione, qint64 sorgente);
 
 // Closes the copy and drops its table.
 void EliminaCopiaPeriodi(db::Table& copia);

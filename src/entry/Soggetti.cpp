@@ -1,6 +1,7 @@
 #include "entry/Soggetti.h"
 
 #include "core/Documenti.h"
+#include "core/Archivio.h"
 #include "core/Globali.h"
 #include "core/Routines.h"
 #include "core/Tabelle.h"
@@ -49,7 +50,7 @@ void AppendiSoggetto(Table& soggetti, int indiceFiltroGruppo, const QString& gru
     soggetti.post();
 }
 
-bool DuplicaSoggetto(Table& soggetti)
+bool DuplicaSoggetto(const Archivio& archivio, Table& soggetti)
 {
     soggetti.checkBrowseMode();
     if (!soggetti.active() || soggetti.isEmpty())
@@ -60,7 +61,7 @@ bool DuplicaSoggetto(Table& soggetti)
     QList<qint64> immobili;
     {
         Table im;
-        ApriTabella(im, DataPath, QString(), QStringLiteral("IMMOBILI"));
+        archivio.apri(im, Cartella::Dati, QStringLiteral("IMMOBILI"));
         im.setRange({sorgente}, {sorgente});
         for (im.first(); !im.eof(); im.next())
             immobili << im[cIDUNICO].asLargeInt();
@@ -69,51 +70,51 @@ bool DuplicaSoggetto(Table& soggetti)
     DuplicaRecord(soggetti, true);
     const qint64 copia = soggetti[cIDUNICO].asLargeInt();
     for (qint64 id : immobili)
-        CopiaImmobileConPeriodi(id, copia);
+        CopiaImmobileConPeriodi(archivio, id, copia);
     tx.commit();
     return true;
 }
 
-void EliminaSoggettoConCollegati(qint64 idSoggetto, Table* soggetti)
+void EliminaSoggettoConCollegati(const Archivio& archivio, qint64 idSoggetto, Table* soggetti)
 {
     {
         Table proprio;
         Table* s = soggetti;
         if (!s) {
-            ApriTabella(proprio, DataPath, QString(), QStringLiteral("SOGGETTI"));
+            archivio.apri(proprio, Cartella::Dati, QStringLiteral("SOGGETTI"));
             s = &proprio;
         }
         db::Transaction tx(s->database());
-        EliminaRigheCollegate(QStringLiteral("TRIBUTIF24"), idSoggetto);
+        EliminaRigheCollegate(archivio, QStringLiteral("TRIBUTIF24"), idSoggetto);
         Table im;
-        ApriTabella(im, DataPath, QString(), QStringLiteral("IMMOBILI"));
+        archivio.apri(im, Cartella::Dati, QStringLiteral("IMMOBILI"));
         im.setRange({idSoggetto}, {idSoggetto});
         while (!im.isEmpty()) {
             im.first();
             const qint64 id = im[cIDUNICO].asLargeInt();
-            EliminaRigheCollegate(QStringLiteral("PROVENIENZA"), id);
-            EliminaRigheCollegate(QStringLiteral("UTILIZZO"), id);
+            EliminaRigheCollegate(archivio, QStringLiteral("PROVENIENZA"), id);
+            EliminaRigheCollegate(archivio, QStringLiteral("UTILIZZO"), id);
             im.deleteRecord();
         }
         im.close();
-        EliminaRigheCollegate(QStringLiteral("DOCUMENTI"), idSoggetto);
+        EliminaRigheCollegate(archivio, QStringLiteral("DOCUMENTI"), idSoggetto);
         if (s->locate(cIDUNICO, idSoggetto)) {
             s->deleteRecord();
         } else {
             Table altro;
-            ApriTabella(altro, DataPath, QString(), QStringLiteral("SOGGETTI"));
+            archivio.apri(altro, Cartella::Dati, QStringLiteral("SOGGETTI"));
             if (altro.locate(cIDUNICO, idSoggetto))
                 altro.deleteRecord();
         }
         tx.commit();
     }
     // files cannot be rolled back: the folder goes once the rows are gone
-    const QString cartella = CartellaDocumentiSoggetto(idSoggetto);
+    const QString cartella = CartellaDocumentiSoggetto(archivio, idSoggetto);
     if (CartellaEsiste(cartella))
         EliminaCartella(cartella);
 }
 
-bool EliminaSoggetti(Table& soggetti, const Segnalibri& selezione)
+bool EliminaSoggetti(const Archivio& archivio, Table& soggetti, const Segnalibri& selezione)
 {
     soggetti.checkBrowseMode();
     if (!soggetti.active() || soggetti.isEmpty())
@@ -133,7 +134,7 @@ bool EliminaSoggetti(Table& soggetti, const Segnalibri& selezione)
     }
     db::ControlsDisabled sospesi(soggetti);
     for (qint64 id : ids)
-        EliminaSoggettoConCollegati(id, &soggetti);
+        EliminaSoggettoConCollegati(archivio, id, &soggetti);
     return true;
 }
 
@@ -167,13 +168,13 @@ LayoutDopoPost CalcolaLayoutDopoPost(Table& tabella)
 
 // ---- Groups ----
 
-ElencoGruppi RiempiGruppi(TipoComboGruppo tipo, bool aveVoci, const QString& testo)
+ElencoGruppi RiempiGruppi(const Archivio& archivio, TipoComboGruppo tipo, bool aveVoci, const QString& testo)
 {
     const QString ricordato = aveVoci ? testo : QString();
     ElencoGruppi e;
     e.voci << (tipo == TipoComboGruppo::Filtro ? QStringLiteral("TUTTI") : QString());
     Table g;
-    ApriTabella(g, DataPath, QString(), QStringLiteral("GRUPPI"));
+    archivio.apri(g, Cartella::Dati, QStringLiteral("GRUPPI"));
     bool doppi = false;
     for (g.first(); !g.eof(); g.next()) {
         const QString d = g[QStringLiteral("DESCRIZIONE")].asString();

@@ -6,6 +6,8 @@
 
 namespace vx {
 
+class Archivio;
+
 namespace db {
 class Filter;
 class Table;
@@ -24,18 +26,18 @@ void AppendiSoggetto(db::Table& soggetti, int indiceFiltroGruppo, const QString&
 // Duplica: after "Duplicare il soggetto selezionato?" (default No), a copy of the current
 // taxpayer with copies of its properties (ORDINE = each copy's IDUNICO) and, unless
 // simplified, of their periods; in one transaction. The copy is current. True when copied.
-bool DuplicaSoggetto(db::Table& soggetti);
+bool DuplicaSoggetto(const Archivio& archivio, db::Table& soggetti);
 
 // Elimina: after the question, each selected taxpayer goes with its properties and their
 // periods, its extra F24 lines, its document-register rows and then its documents folder.
 // Each taxpayer's rows go in one transaction; the folder is deleted once they are gone.
 // Declarations and late-payment rows stay (their ids are never given again). True when
 // the user confirmed.
-bool EliminaSoggetti(db::Table& soggetti, const Segnalibri& selezione);
+bool EliminaSoggetti(const Archivio& archivio, db::Table& soggetti, const Segnalibri& selezione);
 
 // Cascade of one taxpayer without question (see EliminaSoggetti); the taxpayer need not
 // be in `soggetti`'s view, `soggetti` may be null (a cursor of its own is used).
-void EliminaSoggettoConCollegati(qint64 idSoggetto, db::Table* soggetti = nullptr);
+void EliminaSoggettoConCollegati(const Archivio& archivio, qint64 idSoggetto, db::Table* soggetti = nullptr);
 
 // ---- After a post or delete ----
 
@@ -61,11 +63,11 @@ struct ElencoGruppi {
     int indice = -1;  // item to select, -1 none
 };
 
-// RiempiGruppi: the items of a group combo from DataPath's GRUPPI, each description once
+// RiempiGruppi: the items of a group combo from the archive's GRUPPI, each description once
 // (letter case ignored, as the table's index). When GRUPPI holds a description twice the
 // table is rewritten with one row per listed group, in one transaction. `testo` is the
 // combo's text and counts only when the combo had items.
-ElencoGruppi RiempiGruppi(TipoComboGruppo tipo, bool aveVoci, const QString& testo);
+ElencoGruppi RiempiGruppi(const Archivio& archivio, TipoComboGruppo tipo, bool aveVoci, const QString& testo);
 
 // The group filter of the taxpayers grid: none for item index <= 0, else GRUPPO = group.
 db::Filter FiltroGruppo(int indice, const QString& gruppo);

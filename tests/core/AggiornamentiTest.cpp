@@ -18,7 +18,7 @@ struct AggiornamentoContato : InterfacciaAggiornamentoAliquote {
     int chiamate = 0;
     bool locale = false;
     QString cartella;
-    bool EseguiAutoUpdateAliquote(bool lLocale, const QString& c, const QDateTime&) override
+    bool EseguiAutoUpdateAliquote(const Archivio&, bool lLocale, const QString& c, const QDateTime&) override
     {
         ++chiamate;
         locale = lLocale;
@@ -37,6 +37,7 @@ protected:
     }
     test::InstallazioneProva inst;
     AggiornamentoContato agg;
+    InterfacciaSchermo schermo; // does nothing
     test::ConMessaggiScriptati box;
 };
 
@@ -50,7 +51,7 @@ TEST_F(AggiornamentiTest, SoggettiAtVersionZeroGetsWideIbanOnce)
         s.post();
     }
     QFile(DataPath + "/SOGGETTI.IBK").open(QIODevice::WriteOnly);
-    AggiornaStrutturaSoggetti();
+    AggiornaStrutturaSoggetti(inst.archivio);
     auto db = db::Database::forTable(DataPath, "SOGGETTI");
     EXPECT_EQ(db->tableDef("SOGGETTI").field("IBAN")->size, 30);
     EXPECT_EQ(versione(DataPath, "SOGGETTI").major, 10);
@@ -62,13 +63,13 @@ TEST_F(AggiornamentiTest, SoggettiAtVersionZeroGetsWideIbanOnce)
 
     // a table already upgraded is left alone
     db->setUserVersion("SOGGETTI", 10, 0);
-    AggiornaStrutturaSoggetti();
+    AggiornaStrutturaSoggetti(inst.archivio);
     EXPECT_EQ(versione(DataPath, "SOGGETTI").minor, 0);
 }
 
 TEST_F(AggiornamentiTest, NoMarkerFolderAsksNothing)
 {
-    InstallaAggiornamentoAliquote();
+    InstallaAggiornamentoAliquote(inst.archivio, schermo);
     EXPECT_TRUE(box.messaggi().isEmpty());
     EXPECT_EQ(agg.chiamate, 0);
     EXPECT_EQ(versione(SystemPath, "ALIQUOTE").minor, 0);
@@ -78,7 +79,7 @@ TEST_F(AggiornamentiTest, MarkerFolderRefusedIsStillDeleted)
 {
     QDir().mkpath(SystemPath + "/UPDATE1001/sub");
     box.rispondi(Pulsante::No);
-    InstallaAggiornamentoAliquote();
+    InstallaAggiornamentoAliquote(inst.archivio, schermo);
     ASSERT_EQ(box.messaggi().size(), 1);
     EXPECT_TRUE(box.ultimo().testo.startsWith("Attenzione, è disponibile l'aggiornamento 1"));
     EXPECT_EQ(box.ultimo().predefinito, Pulsante::Si);
@@ -91,7 +92,7 @@ TEST_F(AggiornamentiTest, MarkerFolderAcceptedRunsTheLocalUpdateAndStampsEncrypt
 {
     QDir().mkpath(SystemPath + "/UPDATE1001");
     box.rispondi(Pulsante::Si);
-    InstallaAggiornamentoAliquote();
+    InstallaAggiornamentoAliquote(inst.archivio, schermo);
     EXPECT_EQ(agg.chiamate, 1);
     EXPECT_TRUE(agg.locale);
     EXPECT_EQ(agg.cartella, "UPDATE901");
@@ -102,7 +103,7 @@ TEST_F(AggiornamentiTest, MarkerFolderAcceptedRunsTheLocalUpdateAndStampsEncrypt
 
     // once stamped, a new marker folder is only removed
     QDir().mkpath(SystemPath + "/UPDATE1001");
-    InstallaAggiornamentoAliquote();
+    InstallaAggiornamentoAliquote(inst.archivio, schermo);
     EXPECT_EQ(agg.chiamate, 1);
     EXPECT_FALSE(QDir(SystemPath + "/UPDATE1001").exists());
 }

@@ -33,11 +33,12 @@ struct FinestraRegistrata : InterfacciaFinestraAvvio {
     Traccia& traccia;
     bool stileConSkin = false;
     int terminazioni = 0;
+    const Avvio* avvio = nullptr; // whose archive the style reads
     void annota(const QString& s) { traccia.eventi << s; }
     void Passo(const QString& nome) override { annota(nome); }
     void ApplicaStile() override
     {
-        stileConSkin = UseSkin;
+        stileConSkin = avvio->archivio().opzioni().useSkin;
         annota("ApplicaStile");
     }
     void ApplicaRegistroDocumenti() override { annota("ApplicaRegistroDocumenti!"); }
@@ -89,7 +90,7 @@ struct AliquoteRegistrate : InterfacciaAggiornamentoAliquote {
     bool risposta = false;
     bool fallisci = false;
     QDateTime ultimo;
-    bool EseguiAutoUpdateAliquote(bool lLocale, const QString& cartella, const QDateTime& u) override
+    bool EseguiAutoUpdateAliquote(const Archivio&, bool lLocale, const QString& cartella, const QDateTime& u) override
     {
         traccia.eventi << QStringLiteral("EseguiAutoUpdateAliquote %1 %2").arg(lLocale).arg(cartella);
         ultimo = u;
@@ -108,30 +109,38 @@ struct ApriDocumentoRegistrato : InterfacciaApriDocumento {
     }
 };
 
+// The summary tables as the computation's step creates them, traced.
+struct EstensioniRegistrate : InterfacciaEstensioniAvvio {
+    explicit EstensioniRegistrate(Traccia& t) : traccia(t) {}
+    Traccia& traccia;
+    void CreaTabelleRiepilogo(const Archivio& archivio, db::Table& r, db::Table& d) override
+    {
+        traccia.eventi << "CreaTabelleRiepilogo!";
+        auto mem = archivio.memoria();
+        for (const char* nome : {"RIEPILOGO", "DETTAGLIORIEPILOGO"}) {
+            mem->dropTable(nome);
+            mem->createTable(db::TableBuilder(nome).autoinc("IDUNICO").integer("IDSOGGETTO").primary({"IDUNICO"}));
+        }
+        archivio.apri(r, Cartella::Memoria, "RIEPILOGO");
+        archivio.apri(d, Cartella::Memoria, "DETTAGLIORIEPILOGO");
+    }
+};
+
 class AvvioTest : public ::testing::Test {
 protected:
     AvvioTest()
-        : box(traccia), programma(traccia), aliquote(traccia), finestra(traccia), orologio(QDateTime(QDate(2021, 5, 10), QTime(9, 30))),
+        : box(traccia), programma(traccia), aliquote(traccia), finestra(traccia), estensioni(traccia), orologio(QDateTime(QDate(2021, 5, 10), QTime(9, 30))),
           orologioImpostato(orologio), apriImpostato(apri)
     {
         cartellaDiLavoro = QDir::currentPath();
         ImpostaAggiornamentoProgramma(&programma);
         ImpostaAggiornamentoAliquote(&aliquote);
-        Estensioni().CreaTabelleRiepilogo = [this](db::Table& r, db::Table& d) {
-            traccia.eventi << "CreaTabelleRiepilogo!";
-            auto mem = db::Database::forFolder(db::Database::Memory);
-            for (const char* nome : {"RIEPILOGO", "DETTAGLIORIEPILOGO"}) {
-                mem->dropTable(nome);
-                mem->createTable(db::TableBuilder(nome).autoinc("IDUNICO").integer("IDSOGGETTO").primary({"IDUNICO"}));
-            }
-            ApriTabella(r, db::Database::Memory, QString(), "RIEPILOGO");
-            ApriTabella(d, db::Database::Memory, QString(), "DETTAGLIORIEPILOGO");
-        };
+        finestra.avvio = &avvio;
+        avvio.ImpostaEstensioni(&estensioni);
     }
     ~AvvioTest() override
     {
         dati.ChiudiTutte();
-        Estensioni() = {};
         ImpostaAggiornamentoProgramma(nullptr);
         ImpostaAggiornamentoAliquote(nullptr);
         AzzeraCartelleEliminabili();
@@ -143,7 +152,7 @@ protected:
         QList<QPair<QString, QList<QPair<QString, QString>>>> sezioni;
         if (conChiaveProdotto)
             sezioni.append({Impostazioni::ChiaveProdotto,
-                            {{"BinPath", inst.bin}, {"TempPath", inst.temp}, {"TestiPath", inst.testi}, {"DataPath", inst.dati}, {"SystemPath", inst.sistema}}});
+                            {{"BinPath", senzaBinPath ? QString() : inst.bin}, {"TempPath", inst.temp}, {"TestiPath", inst.testi}, {"DataPath", inst.dati}, {"SystemPath", inst.sistema}}});
         sezioni.append({Impostazioni::ChiaveProduttore, {{"CommonPath", inst.dir.sub("COMMON")}}});
         sezioni.append({Impostazioni::SezioneInstallazione, {{ImpostazionePasswordDatabase, test::InstallazioneProva::Password}}});
         return Impostazioni::CaricaDaTesto(Impostazioni::Componi(sezioni));
@@ -196,6 +205,8 @@ protected:
     ProgrammaRegistrato programma;
     AliquoteRegistrate aliquote;
     FinestraRegistrata finestra;
+    EstensioniRegistrate estensioni;
+    bool senzaBinPath = false;
     OrologioFisso orologio;
     OrologioImpostato orologioImpostato;
     ApriDocumentoRegistrato apri;
@@ -221,6 +232,7 @@ TEST_F(AvvioTest, StepsRunInOrderWithTheBoxesInBetween)
         "Titolo Vantix IMU 2021",
         "Password",
         "InstallaAggiornamentoAliquote",
+        "NascondiSplash",
         "Box Attenzione, è disponibile l'aggiornamento 1 per la banca dati aliquote 202x. Verrà ora creato l'elenco dei comuni "
         "interessati. L'operazione potrebbe impiegare alcuni minuti. Proseguire?",
         "AggiornaStrutturaSoggetti",
@@ -260,13 +272,18 @@ TEST_F(AvvioTest, StepsRunInOrderWithTheBoxesInBetween)
         "Versione v. 10.01a",
     };
     EXPECT_EQ(traccia.eventi, atteso);
-    EXPECT_TRUE(UseSkin);
-    EXPECT_TRUE(RegDocumenti);
-    EXPECT_FALSE(AddNomeAStampe);
+    const Archivio& a = avvio.archivio();
+    EXPECT_TRUE(a.opzioni().useSkin);
+    EXPECT_TRUE(a.opzioni().regDocumenti);
+    EXPECT_FALSE(a.opzioni().addNomeAStampe);
+    EXPECT_EQ(a.cartelle().dati, inst.dati);
+    EXPECT_EQ(a.cartelle().sistema, inst.sistema);
+    EXPECT_EQ(a.cartelle().temp, inst.temp);
+    EXPECT_EQ(a.cartelle().common, inst.dir.sub("COMMON"));
     EXPECT_EQ(QDir::currentPath(), QDir(inst.bin).canonicalPath());
-    EXPECT_EQ(PasswordDatabase(), test::InstallazioneProva::Password);
-    EXPECT_FALSE(MyDocumentsPath.isEmpty());
-    EXPECT_TRUE(QDir(MyDocumentsPath).exists());
+    EXPECT_EQ(a.passwordDatabase(), test::InstallazioneProva::Password);
+    EXPECT_FALSE(a.cartelle().documentiUtente.isEmpty());
+    EXPECT_TRUE(QDir(a.cartelle().documentiUtente).exists());
     EXPECT_EQ(avvio.FileGuida(), inst.bin + "/HELP.CHM");
     // the upgrades ran: SOGGETTI widened, the marker folder gone
     EXPECT_EQ(db::Database::forTable(DataPath, "SOGGETTI")->userVersion("SOGGETTI").major, 10);
@@ -276,7 +293,6 @@ TEST_F(AvvioTest, StepsRunInOrderWithTheBoxesInBetween)
     EXPECT_TRUE(CartellaEliminabile(TempPath + "/x"));
     QDir().mkpath(DataPath + "/DOCUMENTI/12");
     EXPECT_TRUE(CartellaEliminabile(DataPath + "/DOCUMENTI/12"));
-    EXPECT_EQ(&MainForm(), &dati);
 }
 
 TEST_F(AvvioTest, ShowRunsOnce)
@@ -351,6 +367,7 @@ TEST_F(AvvioTest, StartWithoutItsFilesShowsOneBoxNamingTheCauseAndStops)
         DatiMainForm d;
         FinestraRegistrata f(traccia);
         Avvio a(f, d);
+        f.avvio = &a;
         EXPECT_NO_THROW(a.FormCreate(imp));
         qunsetenv(Impostazioni::VariabileAmbiente);
         EXPECT_NO_THROW(a.FormShow());
@@ -382,6 +399,7 @@ TEST_F(AvvioTest, SettingsFileReadableByOthersIsReported)
         DatiMainForm d;
         FinestraRegistrata f(traccia);
         Avvio a(f, d);
+        f.avvio = &a;
         a.FormCreate(Impostazioni::Carica(file));
         const QStringList boxes = traccia.eventi.filter(QRegularExpression("^Box "));
         if (leggibile) {
@@ -432,16 +450,14 @@ TEST_F(AvvioTest, SettingsFlagsTakeTheirDefaultsForMissingFields)
         db->createTable(def);
         if (c.riga)
             scriviImpostazioni(c.skin, c.registro, c.nome);
-        UseSkin = !c.attSkin;
-        RegDocumenti = !c.attRegistro;
-        AddNomeAStampe = !c.attNome;
         DatiMainForm d;
         FinestraRegistrata f(traccia);
         Avvio a(f, d);
+        f.avvio = &a;
         a.FormCreate(impostazioni());
-        EXPECT_EQ(UseSkin, c.attSkin);
-        EXPECT_EQ(RegDocumenti, c.attRegistro);
-        EXPECT_EQ(AddNomeAStampe, c.attNome);
+        EXPECT_EQ(a.archivio().opzioni().useSkin, c.attSkin);
+        EXPECT_EQ(a.archivio().opzioni().regDocumenti, c.attRegistro);
+        EXPECT_EQ(a.archivio().opzioni().addNomeAStampe, c.attNome);
         EXPECT_EQ(f.stileConSkin, c.attSkin);
     }
 }
@@ -449,7 +465,6 @@ TEST_F(AvvioTest, SettingsFlagsTakeTheirDefaultsForMissingFields)
 TEST_F(AvvioTest, UnreadableSettingsTableStillAppliesTheStyleWithDefaults)
 {
     db::Database::forTable(SystemPath, "IMPOSTAZIONI")->dropTable("IMPOSTAZIONI");
-    UseSkin = false;
     EXPECT_THROW(avvio.FormCreate(impostazioni()), Errore);
     EXPECT_TRUE(traccia.eventi.contains("ApplicaStile"));
     EXPECT_TRUE(finestra.stileConSkin);
@@ -480,6 +495,7 @@ TEST_F(AvvioTest, ProgramUpdateCheckFollowsLastDateAndFrequency)
         DatiMainForm d;
         FinestraRegistrata f(traccia);
         Avvio a(f, d);
+        f.avvio = &a;
         a.FormCreate(impostazioni());
         a.FormShow();
         EXPECT_EQ(traccia.eventi.contains("EseguiAutoUpdate 1"), c.controllo);
@@ -526,6 +542,7 @@ TEST_F(AvvioTest, RatesUpdateDateChangesOnlyWhenRatesWereUpdated)
         DatiMainForm d;
         FinestraRegistrata f(traccia);
         Avvio a(f, d);
+        f.avvio = &a;
         a.FormCreate(impostazioni());
         a.FormShow();
         EXPECT_EQ(traccia.eventi.contains("EseguiAutoUpdateAliquote 0 "), c.chiamato);
@@ -607,6 +624,7 @@ TEST_F(AvvioTest, TableEventsReachTheWindow)
     } f(traccia);
     DatiMainForm d;
     Avvio a(f, d);
+    f.avvio = &a;
     a.FormCreate(impostazioni());
     a.FormShow();
     d.DBISAMTableSOGGETTI.append();
@@ -634,8 +652,8 @@ TEST_F(AvvioTest, TableEventsReachTheWindow)
 
 TEST_F(AvvioTest, ShowWithoutProgramFolderTerminates)
 {
+    senzaBinPath = true;
     avvio.FormCreate(impostazioni());
-    BinPath.clear();
     traccia.eventi.clear();
     avvio.FormShow();
     EXPECT_EQ(finestra.terminazioni, 1);

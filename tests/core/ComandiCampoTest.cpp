@@ -103,7 +103,6 @@ class ComandiCampoTest : public ::testing::Test {
 protected:
     ComandiCampoTest()
     {
-        ImpostaMainForm(&dati);
         {
             db::Table c;
             ApriTabella(c, SystemPath, QString(), "COMUNI");
@@ -145,8 +144,10 @@ protected:
         ImpostaCalcolatoreCodiceFiscale({});
         soggetti.close();
         dati.ChiudiTutte();
-        ImpostaMainForm(nullptr);
     }
+
+    // What the commands read: the test archive and its municipalities cursor.
+    ContestoComandi contesto() { return {&inst.archivio, &dati.DBISAMTableCOMUNI}; }
 
     EditoreComando editore(TipoEditore tipo, const QString& hint, db::Table& t)
     {
@@ -168,7 +169,7 @@ protected:
 
 TEST_F(ComandiCampoTest, FiscalCodeIsComputedFromUpperCasedDataAndStoredWithoutPosting)
 {
-    ExitComandiHint(editore(TipoEditore::TestoDB, hintCF, soggetti));
+    ExitComandiHint(editore(TipoEditore::TestoDB, hintCF, soggetti), contesto());
     EXPECT_EQ(ricevuti.cognome, "ROSSI");
     EXPECT_EQ(ricevuti.nome, "MARIO");
     EXPECT_EQ(ricevuti.luogoNascita, "ROMA");
@@ -204,7 +205,7 @@ TEST_F(ComandiCampoTest, FiscalCodeIsLeftAloneWhenNotWanted)
         codice = c.risultato;
         auto e = editore(c.tipo, hintCF, soggetti);
         e.solaLettura = c.solaLettura;
-        ExitComandiHint(e);
+        ExitComandiHint(e, contesto());
         EXPECT_EQ(soggetti["CODFIS"].asString(), "VECCHIO");
         soggetti.cancel();
     }
@@ -215,7 +216,7 @@ TEST_F(ComandiCampoTest, SixArgumentFormAlwaysComputes)
     soggetti.edit();
     soggetti["CALCCODICE"] = false;
     soggetti.post();
-    ExitComandiHint(editore(TipoEditore::TestoDB, "CALCOLACF;COGNOME-RAGSOC;NOME;LDINAS;SESSO;DDINAS;CODFIS", soggetti));
+    ExitComandiHint(editore(TipoEditore::TestoDB, "CALCOLACF;COGNOME-RAGSOC;NOME;LDINAS;SESSO;DDINAS;CODFIS", soggetti), contesto());
     EXPECT_EQ(soggetti["CODFIS"].asString(), "RSSMRA70C05H501X");
     soggetti.cancel();
 }
@@ -242,7 +243,7 @@ TEST_F(ComandiCampoTest, ProvinceAndPostalCodeComeFromTheTown)
         soggetti["PDIRES"] = "XX";
         soggetti["CAPDIRES"] = "XX";
         soggetti.post();
-        ExitComandiHint(editore(c.tipo, c.comando, soggetti));
+        ExitComandiHint(editore(c.tipo, c.comando, soggetti), contesto());
         EXPECT_EQ(soggetti[c.campo].asString(), c.atteso);
         soggetti.cancel();
     }
@@ -255,7 +256,7 @@ TEST_F(ComandiCampoTest, ReadOnlyTableGetsNoProvince)
     soggetti.post();
     auto e = editore(TipoEditore::LookupDB, "TROVAPROVINCIA;LDIRES;PDIRES", soggetti);
     e.solaLettura = true;
-    ExitComandiHint(e);
+    ExitComandiHint(e, contesto());
     EXPECT_EQ(soggetti.state(), db::TableState::Browse);
     EXPECT_EQ(soggetti["PDIRES"].asString(), "");
 }
@@ -275,36 +276,58 @@ TEST_F(ComandiCampoTest, PlainEditorTakesThePostalCodeOfTheNamedCombo)
         t = citta;
         return trovato;
     };
-    ExitComandiHint(e);
+    ExitComandiHint(e, contesto());
     EXPECT_EQ(chiesto, "cxLookupComboBoxCOMUNE");
     EXPECT_EQ(testo, "20100");
     testo = "vecchio";
     citta = "NAPOLI";
-    ExitComandiHint(e);
+    ExitComandiHint(e, contesto());
     EXPECT_EQ(testo, "vecchio");
     citta = "ROMA";
     trovato = false;
-    ExitComandiHint(e);
+    ExitComandiHint(e, contesto());
     EXPECT_EQ(testo, "vecchio");
     // without the combo's name there is nothing to look up
     trovato = true;
     chiesto.clear();
     e.hint = "TROVACAP;X;Y";
-    ExitComandiHint(e);
+    ExitComandiHint(e, contesto());
     EXPECT_TRUE(chiesto.isEmpty());
     EXPECT_EQ(testo, "vecchio");
 }
 
 TEST_F(ComandiCampoTest, MissingFieldReachesTheCallerAndLeavesTheRowAlone)
 {
-    EXPECT_THROW(ExitComandiHint(editore(TipoEditore::LookupDB, "TROVAPROVINCIA;LDIRES;NONESISTE", soggetti)), ErroreDatabase);
-    EXPECT_THROW(ExitComandiHint(editore(TipoEditore::LookupDB, "TROVAPROVINCIA;LDIRES", soggetti)), ErroreDatabase);
+    EXPECT_THROW(ExitComandiHint(editore(TipoEditore::LookupDB, "TROVAPROVINCIA;LDIRES;NONESISTE", soggetti), contesto()), ErroreDatabase);
+    EXPECT_THROW(ExitComandiHint(editore(TipoEditore::LookupDB, "TROVAPROVINCIA;LDIRES", soggetti), contesto()), ErroreDatabase);
+    EXPECT_EQ(soggetti.state(), db::TableState::Browse);
+}
+
+// Outside a window (no municipalities cursor, no archive) a command that needs them is an
+// error for the caller, never a crash; a command that needs neither still runs.
+TEST_F(ComandiCampoTest, CommandsWithoutTheirContextRaiseAnError)
+{
+    const ContestoComandi vuoto;
+    const std::pair<TipoEditore, const char*> casi[] = {
+        {TipoEditore::LookupDB, "TROVAPROVINCIA;LDIRES;PDIRES"},
+        {TipoEditore::TestoDB, "TROVACAP;LDIRES;CAPDIRES"},
+        {TipoEditore::TestoDB, "CALCOLACF;COGNOME-RAGSOC;NOME;LDINAS;SESSO;DDINAS;CODFIS"},
+    };
+    for (const auto& [tipo, hint] : casi) {
+        SCOPED_TRACE(hint);
+        EXPECT_THROW(ExitComandiHint(editore(tipo, hint, soggetti), vuoto), Errore);
+    }
+    db::Table imm;
+    ApriTabella(imm, DataPath, QString(), "IMMOBILI");
+    imm.append();
+    EXPECT_THROW(ExitComandiHint(editore(TipoEditore::ComboDB, "CALCOLAVALOREIMMOBILE;CATASTO;CATEGORIA;RENDITA;TERRENOIMPAGRICOLO;CALCOLO;VALORE", imm), vuoto), Errore);
+    imm.cancel();
     EXPECT_EQ(soggetti.state(), db::TableState::Browse);
 }
 
 TEST_F(ComandiCampoTest, VerificaPivaDoesNothing)
 {
-    ExitComandiHint(editore(TipoEditore::TestoDB, "VERIFICAPIVA;PIVA", soggetti));
+    ExitComandiHint(editore(TipoEditore::TestoDB, "VERIFICAPIVA;PIVA", soggetti), contesto());
     EXPECT_EQ(soggetti.state(), db::TableState::Browse);
 }
 
@@ -328,7 +351,7 @@ TEST_F(ComandiCampoTest, ValueFromMultipliers)
         {"Z/9", false, 1000, 0},
     };
     for (const Caso& c : casi)
-        EXPECT_DOUBLE_EQ(ValoreDaMoltiplicatori(c.categoria, c.agricoltore, c.rendita), c.atteso) << c.categoria << " " << c.rendita;
+        EXPECT_DOUBLE_EQ(ValoreDaMoltiplicatori(inst.archivio, c.categoria, c.agricoltore, c.rendita), c.atteso) << c.categoria << " " << c.rendita;
 }
 
 TEST_F(ComandiCampoTest, PropertyValueFromRegisterCategoryAndIncome)
@@ -363,7 +386,7 @@ TEST_F(ComandiCampoTest, PropertyValueFromRegisterCategoryAndIncome)
         imm["VALORE"] = 1;
         imm.post();
         for (TipoEditore t : {TipoEditore::ImmagineComboDB, TipoEditore::SpinDB}) {
-            ExitComandiHint(editore(t, hint, imm));
+            ExitComandiHint(editore(t, hint, imm), contesto());
             imm.checkBrowseMode();
             EXPECT_DOUBLE_EQ(imm["VALORE"].asFloat(), t == TipoEditore::ImmagineComboDB ? 1 : c.atteso);
         }

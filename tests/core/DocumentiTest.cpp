@@ -1,4 +1,5 @@
 #include "core/Documenti.h"
+#include "core/Archivio.h"
 #include "core/Routines.h"
 #include "core/Globali.h"
 #include "core/Tabelle.h"
@@ -112,12 +113,13 @@ TEST(NomeFileDocumento, NumberedNamesAndTheOverwriteQuestion)
                 creaFile(cartella + "/" + e);
             }
         }
-        RegDocumenti = c.registro;
+        Archivio a;
+        a.opzioni().regDocumenti = c.registro;
         ConMessaggiScriptati msg;
         if (c.risposta != Pulsante::Nessuno)
             msg.rispondi(c.risposta);
 
-        const QString nome = NomeFileDocumento(cartella + "/DOC", "PDF", c.sostituisci, c.proponi);
+        const QString nome = NomeFileDocumento(a, cartella + "/DOC", "PDF", c.sostituisci, c.proponi);
 
         if (QString::fromLatin1(c.risultato) == OperazioneAnnullata)
             EXPECT_EQ(nome, OperazioneAnnullata);
@@ -134,7 +136,6 @@ TEST(NomeFileDocumento, NumberedNamesAndTheOverwriteQuestion)
             EXPECT_EQ(m.pulsanti, Pulsante::Si | Pulsante::No | Pulsante::Annulla);
             EXPECT_EQ(m.predefinito, Pulsante::Si);
         }
-        AzzeraGlobali();
     }
 }
 
@@ -143,56 +144,57 @@ TEST(NomeFileDocumento, BaseHoldingArgMarkersIsKeptAsItIs)
     test::TempDir dir;
     const QString base = dir.path() + "/ROSSI %1 %2";
     creaFile(base + ".PDF");
-    RegDocumenti = false;
-    EXPECT_EQ(NomeFileDocumento(base, "PDF", true, true), base + ".PDF");
+    const Archivio a; // register off
+    EXPECT_EQ(NomeFileDocumento(a, base, "PDF", true, true), base + ".PDF");
     creaNonEliminabile(base + ".PDF");
-    EXPECT_EQ(NomeFileDocumento(base, "PDF", true, true), base + " (1).PDF");
-    AzzeraGlobali();
+    EXPECT_EQ(NomeFileDocumento(a, base, "PDF", true, true), base + " (1).PDF");
 }
 
 TEST(CartellaDocumenti, TempPathOrTheTaxpayersFolder)
 {
     test::InstallazioneProva inst;
-    RegDocumenti = false;
-    EXPECT_EQ(CartellaDocumenti(7), TempPath);
-    EXPECT_FALSE(QFileInfo::exists(DataPath + "/DOCUMENTI")) << "register off creates nothing";
+    Archivio& a = inst.archivio;
+    a.opzioni().regDocumenti = false;
+    EXPECT_EQ(CartellaDocumenti(a, 7), inst.temp);
+    EXPECT_FALSE(QFileInfo::exists(inst.dati + "/DOCUMENTI")) << "register off creates nothing";
 
-    RegDocumenti = true;
-    EXPECT_EQ(CartellaDocumenti(0), TempPath) << "no current taxpayer";
-    EXPECT_EQ(CartellaDocumenti(-1), TempPath);
+    a.opzioni().regDocumenti = true;
+    EXPECT_EQ(CartellaDocumenti(a, 0), inst.temp) << "no current taxpayer";
+    EXPECT_EQ(CartellaDocumenti(a, -1), inst.temp);
 
-    const QString attesa = DataPath + "/DOCUMENTI/7";
-    EXPECT_EQ(CartellaDocumentiSoggetto(7), attesa);
-    EXPECT_EQ(CartellaDocumenti(7), attesa);
+    const QString attesa = inst.dati + "/DOCUMENTI/7";
+    EXPECT_EQ(CartellaDocumentiSoggetto(a, 7), attesa);
+    EXPECT_EQ(CartellaDocumenti(a, 7), attesa);
     EXPECT_TRUE(QFileInfo(attesa).isDir());
     creaFile(attesa + "/F24.PDF");
-    EXPECT_EQ(CartellaDocumenti(7), attesa) << "existing folder kept with its files";
+    EXPECT_EQ(CartellaDocumenti(a, 7), attesa) << "existing folder kept with its files";
     EXPECT_TRUE(QFileInfo::exists(attesa + "/F24.PDF"));
 }
 
 TEST(CartellaDocumenti, FolderThatCannotBeCreatedRaisesAnError)
 {
     test::InstallazioneProva inst;
-    RegDocumenti = true;
-    creaFile(DataPath + "/DOCUMENTI"); // a file where the folder should be
+    Archivio& a = inst.archivio;
+    a.opzioni().regDocumenti = true;
+    creaFile(inst.dati + "/DOCUMENTI"); // a file where the folder should be
     try {
-        CartellaDocumenti(3);
+        CartellaDocumenti(a, 3);
         FAIL() << "no error";
     } catch (const Errore& e) {
         EXPECT_TRUE(e.messaggio().startsWith("Impossibile creare la cartella")) << e.what();
     }
-    DataPath.clear();
-    EXPECT_THROW(CartellaDocumenti(3), Errore) << "no archive folder: never a folder relative to the working one";
+    a.cartelle().dati.clear();
+    EXPECT_THROW(CartellaDocumenti(a, 3), Errore) << "no archive folder: never a folder relative to the working one";
 }
 
 TEST(BaseDocumento, TitleAndTaxpayerNameMadeFitForAFileName)
 {
     test::TempDir dir;
     const QString cartella = dir.path();
-    AddNomeAStampe = false;
-    EXPECT_EQ(BaseDocumento(cartella, "\\F24 - ACCONTO 2021", "ROSSI MARIO"), cartella + "/F24 - ACCONTO 2021");
-    AddNomeAStampe = true;
-    EXPECT_EQ(BaseDocumento(cartella, "\\F24 - ACCONTO 2021", "  ROSSI MARIO "),
+    Archivio a;
+    EXPECT_EQ(BaseDocumento(a, cartella, "\\F24 - ACCONTO 2021", "ROSSI MARIO"), cartella + "/F24 - ACCONTO 2021");
+    a.opzioni().addNomeAStampe = true;
+    EXPECT_EQ(BaseDocumento(a, cartella, "\\F24 - ACCONTO 2021", "  ROSSI MARIO "),
               cartella + "/F24 - ACCONTO 2021 (ROSSI MARIO)");
 
     const struct {
@@ -208,14 +210,13 @@ TEST(BaseDocumento, TitleAndTaxpayerNameMadeFitForAFileName)
         {"...", "F24 (.)"},
     };
     for (const auto& c : casi) {
-        const QString base = BaseDocumento(cartella, "\\F24", c.nome);
+        const QString base = BaseDocumento(a, cartella, "\\F24", c.nome);
         EXPECT_EQ(base, cartella + "/" + c.atteso) << c.nome.toStdString();
         EXPECT_EQ(QFileInfo(base + ".PDF").absolutePath(), QFileInfo(cartella).absoluteFilePath());
         EXPECT_FALSE(base.mid(cartella.size() + 1).contains("..")) << c.nome.toStdString();
     }
     EXPECT_EQ(NomeFileSicuro("16/06/2021"), "16-06-2021");
     EXPECT_EQ(NomeFileSicuro(QString("A") + QChar(0x7F) + QChar(0x85) + "B"), "A  B");
-    AzzeraGlobali();
 }
 
 TEST(Documenti, KindNameAndUpperCasingOfExtensions)
@@ -322,14 +323,15 @@ struct Registro {
 
     Registro()
     {
-        RegDocumenti = true;
-        ApriTabella(documenti, DataPath, QString(), "DOCUMENTI");
+        inst.archivio.opzioni().regDocumenti = true;
+        inst.archivio.apri(documenti, Cartella::Dati, "DOCUMENTI");
     }
+    const Archivio& archivio() const { return inst.archivio; }
     void soggetto(qint64 id) { documenti.setRange({id}, {id}); }
     int righe()
     {
         db::Table t;
-        ApriTabella(t, DataPath, QString(), "DOCUMENTI");
+        inst.archivio.apri(t, Cartella::Dati, "DOCUMENTI");
         return t.recordCount();
     }
 };
@@ -340,8 +342,8 @@ TEST(RegistraDocumento, NewRowThenRefreshOfTheSamePathIgnoringCase)
 {
     Registro r;
     r.soggetto(5);
-    const QString percorso = DataPath + "/DOCUMENTI/5/F24 - ACCONTO 2021.PDF";
-    RegistraDocumento(r.documenti, 5, percorso);
+    const QString percorso = r.inst.dati + "/DOCUMENTI/5/F24 - ACCONTO 2021.PDF";
+    RegistraDocumento(r.archivio(), r.documenti, 5, percorso);
 
     ASSERT_EQ(r.documenti.recordCount(), 1);
     EXPECT_EQ(r.documenti["IDSOGGETTO"].asInteger(), 5);
@@ -360,7 +362,7 @@ TEST(RegistraDocumento, NewRowThenRefreshOfTheSamePathIgnoringCase)
     r.orologio.imposta(QDateTime(QDate(2021, 6, 11), QTime(18, 0)));
     QString altraCase = percorso;
     altraCase.replace("ACCONTO", "acconto").replace(".PDF", ".pdf");
-    RegistraDocumento(r.documenti, 5, altraCase);
+    RegistraDocumento(r.archivio(), r.documenti, 5, altraCase);
 
     EXPECT_EQ(r.righe(), 1);
     EXPECT_EQ(r.documenti["PATH"].asString(), percorso) << "the row keeps its path";
@@ -372,26 +374,26 @@ TEST(RegistraDocumento, NewRowThenRefreshOfTheSamePathIgnoringCase)
 TEST(RegistraDocumento, RowsBelongToTheirTaxpayer)
 {
     Registro r;
-    const QString percorso = TempPath + "/O'BRIEN \"X\"; DROP TABLE DOCUMENTI.RTF";
+    const QString percorso = r.inst.temp + "/O'BRIEN \"X\"; DROP TABLE DOCUMENTI.RTF";
     r.soggetto(5);
-    RegistraDocumento(r.documenti, 5, percorso);
+    RegistraDocumento(r.archivio(), r.documenti, 5, percorso);
     r.soggetto(6);
-    RegistraDocumento(r.documenti, 6, percorso);
+    RegistraDocumento(r.archivio(), r.documenti, 6, percorso);
     EXPECT_EQ(r.righe(), 2) << "same path of another taxpayer is a row of its own";
     EXPECT_EQ(r.documenti["IDSOGGETTO"].asInteger(), 6);
     EXPECT_EQ(r.documenti["TIPO"].asInteger(), DocumentoRtf);
 
     // accented letters are not folded: another file
-    RegistraDocumento(r.documenti, 6, TempPath + "/PERCHÉ.PDF");
-    RegistraDocumento(r.documenti, 6, TempPath + QString::fromUtf8("/PERCHé.PDF"));
+    RegistraDocumento(r.archivio(), r.documenti, 6, r.inst.temp + "/PERCHÉ.PDF");
+    RegistraDocumento(r.archivio(), r.documenti, 6, r.inst.temp + QString::fromUtf8("/PERCHé.PDF"));
     EXPECT_EQ(r.righe(), 4);
 }
 
 TEST(RegistraDocumento, KindLeftEmptyForOtherExtensionsAndNothingWhenOffOrWithoutTaxpayer)
 {
     Registro r;
-    RegistraDocumento(7, DataPath + "/DOCUMENTI/7/ELENCO.XLSX");
-    RegistraDocumento(7, DataPath + "/DOCUMENTI/7/LEGGIMI.TXT");
+    RegistraDocumento(r.archivio(), 7, r.inst.dati + "/DOCUMENTI/7/ELENCO.XLSX");
+    RegistraDocumento(r.archivio(), 7, r.inst.dati + "/DOCUMENTI/7/LEGGIMI.TXT");
     r.soggetto(7);
     ASSERT_EQ(r.documenti.recordCount(), 2);
     ASSERT_TRUE(r.documenti.locate("NOMEDOC", "ELENCO"));
@@ -399,10 +401,10 @@ TEST(RegistraDocumento, KindLeftEmptyForOtherExtensionsAndNothingWhenOffOrWithou
     ASSERT_TRUE(r.documenti.locate("NOMEDOC", "LEGGIMI"));
     EXPECT_TRUE(r.documenti["TIPO"].isNull());
 
-    RegistraDocumento(r.documenti, 0, TempPath + "/A.PDF");
-    RegDocumenti = false;
-    RegistraDocumento(r.documenti, 7, TempPath + "/B.PDF");
-    RegistraDocumento(7, TempPath + "/C.PDF");
+    RegistraDocumento(r.archivio(), r.documenti, 0, r.inst.temp + "/A.PDF");
+    r.inst.archivio.opzioni().regDocumenti = false;
+    RegistraDocumento(r.archivio(), r.documenti, 7, r.inst.temp + "/B.PDF");
+    RegistraDocumento(r.archivio(), 7, r.inst.temp + "/C.PDF");
     EXPECT_EQ(r.righe(), 2);
 }
 
@@ -425,36 +427,36 @@ TEST(ProduciDocumento, PrintingTheSameSlipTwice)
     ApriScriptato apri;
     ApriDocumentoImpostato impostato(apri);
     ConMessaggiScriptati msg;
-    AddNomeAStampe = true;
+    r.inst.archivio.opzioni().addNomeAStampe = true;
 
     RichiestaDocumento d;
-    d.base = BaseDocumento(CartellaDocumenti(5), "\\F24 - ACCONTO 2021", "ROSSI MARIO");
+    d.base = BaseDocumento(r.archivio(), CartellaDocumenti(r.archivio(), 5), "\\F24 - ACCONTO 2021", "ROSSI MARIO");
     d.estensione = "PDF";
     d.sostituisciSenzaChiedere = false;
     d.idSoggetto = 5;
     d.documenti = &r.documenti;
-    const QString cartella = DataPath + "/DOCUMENTI/5";
+    const QString cartella = r.inst.dati + "/DOCUMENTI/5";
     const QString primo = cartella + "/F24 - ACCONTO 2021 (ROSSI MARIO).PDF";
     const QString secondo = cartella + "/F24 - ACCONTO 2021 (ROSSI MARIO) (1).PDF";
 
-    EXPECT_EQ(ProduciDocumento(d, scriviPdf), primo);
+    EXPECT_EQ(ProduciDocumento(r.archivio(), d, scriviPdf), primo);
     EXPECT_TRUE(msg.messaggi().isEmpty());
 
     msg.rispondi(Pulsante::No);
-    EXPECT_EQ(ProduciDocumento(d, scriviPdf), secondo);
+    EXPECT_EQ(ProduciDocumento(r.archivio(), d, scriviPdf), secondo);
     EXPECT_EQ(r.righe(), 2);
     EXPECT_EQ(apri.aperti, (QStringList{primo, secondo}));
 
     r.orologio.imposta(QDateTime(QDate(2021, 6, 12), QTime(8, 0)));
     msg.rispondi(Pulsante::Si);
-    EXPECT_EQ(ProduciDocumento(d, scriviPdf), primo);
+    EXPECT_EQ(ProduciDocumento(r.archivio(), d, scriviPdf), primo);
     EXPECT_EQ(r.righe(), 2) << "Yes only refreshes the row";
     EXPECT_EQ(r.documenti["PATH"].asString(), primo);
     EXPECT_EQ(r.documenti["DATA"].asDateTime(), QDateTime(QDate(2021, 6, 12), QTime(8, 0)));
 
     msg.rispondi(Pulsante::Annulla);
     bool scritto = false;
-    EXPECT_EQ(ProduciDocumento(d, [&](const QString&) { scritto = true; }), QString());
+    EXPECT_EQ(ProduciDocumento(r.archivio(), d, [&](const QString&) { scritto = true; }), QString());
     EXPECT_FALSE(scritto);
     EXPECT_EQ(apri.aperti.size(), 3);
     EXPECT_EQ(r.righe(), 2);
@@ -468,16 +470,16 @@ TEST(ProduciDocumento, RegisterOffGoesToTempPathWithThePlainName)
     ConMessaggiScriptati msg;
 
     RichiestaDocumento d;
-    d.base = BaseDocumento(CartellaDocumenti(5), "\\F24 - SALDO 2021", "");
+    d.base = BaseDocumento(inst.archivio, CartellaDocumenti(inst.archivio, 5), "\\F24 - SALDO 2021", "");
     d.estensione = "PDF";
     d.sostituisciSenzaChiedere = false;
     d.idSoggetto = 5;
-    EXPECT_EQ(ProduciDocumento(d, scriviPdf), TempPath + "/F24 - SALDO 2021.PDF");
-    EXPECT_EQ(ProduciDocumento(d, scriviPdf), TempPath + "/F24 - SALDO 2021.PDF");
-    EXPECT_EQ(nomiPresenti(TempPath), QStringList{"F24 - SALDO 2021.PDF"});
+    EXPECT_EQ(ProduciDocumento(inst.archivio, d, scriviPdf), inst.temp + "/F24 - SALDO 2021.PDF");
+    EXPECT_EQ(ProduciDocumento(inst.archivio, d, scriviPdf), inst.temp + "/F24 - SALDO 2021.PDF");
+    EXPECT_EQ(nomiPresenti(inst.temp), QStringList{"F24 - SALDO 2021.PDF"});
     EXPECT_EQ(apri.aperti.size(), 2);
     db::Table t;
-    ApriTabella(t, DataPath, QString(), "DOCUMENTI");
+    inst.archivio.apri(t, Cartella::Dati, "DOCUMENTI");
     EXPECT_EQ(t.recordCount(), 0);
 }
 
@@ -487,11 +489,11 @@ TEST(ProduciDocumento, ScratchOutputIsNeitherOpenedNorRegistered)
     ApriScriptato apri;
     ApriDocumentoImpostato impostato(apri);
     RichiestaDocumento d;
-    d.base = TempPath + "/UNIONE";
+    d.base = r.inst.temp + "/UNIONE";
     d.estensione = "PDF";
     d.perUtente = false;
     d.idSoggetto = 5;
-    EXPECT_EQ(ProduciDocumento(d, scriviPdf), TempPath + "/UNIONE.PDF");
+    EXPECT_EQ(ProduciDocumento(r.archivio(), d, scriviPdf), r.inst.temp + "/UNIONE.PDF");
     EXPECT_TRUE(apri.aperti.isEmpty());
     EXPECT_EQ(r.righe(), 0);
 }
@@ -502,20 +504,20 @@ TEST(ProduciDocumento, FailedWriteIsAnErrorAfterABoundedWait)
     ApriScriptato apri;
     ApriDocumentoImpostato impostato(apri);
     RichiestaDocumento d;
-    d.base = CartellaDocumenti(5) + "/RIEPILOGO";
+    d.base = CartellaDocumenti(r.archivio(), 5) + "/RIEPILOGO";
     d.estensione = "RTF";
     d.idSoggetto = 5;
     d.attesaMs = 100;
 
     try {
-        ProduciDocumento(d, [](const QString&) {});
+        ProduciDocumento(r.archivio(), d, [](const QString&) {});
         FAIL() << "no error";
     } catch (const Errore& e) {
         EXPECT_TRUE(e.messaggio().startsWith("Il file \"")) << e.what();
         EXPECT_TRUE(e.messaggio().endsWith("RIEPILOGO.RTF\" non è stato creato")) << e.what();
     }
     try {
-        ProduciDocumento(d, [](const QString&) { throw std::runtime_error("disk full"); });
+        ProduciDocumento(r.archivio(), d, [](const QString&) { throw std::runtime_error("disk full"); });
         FAIL() << "no error";
     } catch (const Errore& e) {
         EXPECT_TRUE(e.messaggio().startsWith("Impossibile scrivere il file \"")) << e.what();

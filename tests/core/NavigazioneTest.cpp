@@ -35,7 +35,6 @@ class ConTabelle : public ::testing::Test {
 protected:
     ConTabelle()
     {
-        ImpostaMainForm(&dati);
         ApriTabella(dati.DBISAMTableSOGGETTI, DataPath, QString(), "SOGGETTI");
         ApriTabella(dati.DBISAMTableIMMOBILI, DataPath, QString(), "IMMOBILI");
         ApriTabella(dati.DBISAMTableDICHIARAZIONI, DataPath, QString(), "DICHIARAZIONI");
@@ -44,7 +43,6 @@ protected:
     ~ConTabelle() override
     {
         dati.ChiudiTutte();
-        ImpostaMainForm(nullptr);
     }
     qint64 soggetto(const QString& cognome, const QString& nome = {})
     {
@@ -348,8 +346,8 @@ TEST(Guida, HelpAndManualAreFoundWhateverTheirLetterCase)
     QFile(inst.bin + "/HELP.CHM").open(QIODevice::WriteOnly);
     ApriRegistrato apri;
     ApriDocumentoImpostato impostato(apri);
-    ApriGuida();
-    ApriIstruzioni();
+    ApriGuida(inst.archivio);
+    ApriIstruzioni(inst.archivio);
     EXPECT_EQ(apri.aperti, (QStringList{inst.bin + "/HELP.CHM", inst.bin + "/istruzioni.pdf"}));
 }
 

@@ -79,7 +79,6 @@ protected:
     CalcoloFinestraTest()
     {
         cartella = QDir::currentPath();
-        Estensioni().CreaTabelleRiepilogo = [](db::Table& r, db::Table& d) { CreaTabelleRiepilogo(r, d); };
         impostazioni = Impostazioni::CaricaDaTesto(Impostazioni::Componi(
             {{Impostazioni::ChiaveProdotto,
               {{"BinPath", inst.bin}, {"TempPath", inst.temp}, {"TestiPath", inst.testi}, {"DataPath", inst.dati}, {"SystemPath", inst.sistema}}},
@@ -90,7 +89,6 @@ protected:
         reale.Rilascia();
         finestra.reset();
         impostato.reset();
-        Estensioni() = {};
         QDir::setCurrent(cartella);
     }
 
@@ -100,6 +98,8 @@ protected:
         TMainForm::Opzioni opzioni;
         opzioni.splash = false;
         finestra = std::make_unique<TMainForm>(impostazioni, opzioni);
+        finestra->avvio().ImpostaEstensioni(&estensioni);
+        reale.ImpostaFinestra(finestra->dati(), finestra->avvio().archivio());
         finestra->FormCreate();
         finestra->show();
         QApplication::processEvents();
@@ -124,6 +124,7 @@ protected:
     ConMessaggiScriptati box;
     CalcoloContato contato;
     CalcoloMainForm reale;
+    EstensioniAvvioProgramma estensioni;
     std::optional<CalcoloImpostato> impostato;
     Impostazioni impostazioni;
     std::unique_ptr<TMainForm> finestra;
@@ -354,7 +355,7 @@ TEST_F(CalcoloFinestraTest, PropertyPanelButtonsOpenTheCalculators)
 {
     TMainForm& w = avvia(contato);
     const qint64 id = soggettoConImmobile(1000);
-    CollegaInserimentoDati(w);
+    CollegaInserimentoDati(w, w.avvio().archivio());
     ComponiMainForm(w);
     w.dxNavBar1LinkClick(Pagina::Immobili);
     auto* pannello = w.cxTabSheetIMMOBILI()->findChild<PannelloImmobile*>();

@@ -232,7 +232,6 @@ TEST_F(FiltroEventiTest, LeavingAnEditorRunsItsFieldCommand)
 {
     test::InstallazioneProva inst;
     DatiMainForm dati;
-    ImpostaMainForm(&dati);
     {
         db::Table c;
         ApriTabella(c, SystemPath, QString(), "COMUNI");
@@ -249,6 +248,7 @@ TEST_F(FiltroEventiTest, LeavingAnEditorRunsItsFieldCommand)
     s.post();
     {
         QWidget w;
+        FiltroEventiModulo::corrente()->impostaContestoComandi(&w, {&inst.archivio, &dati.DBISAMTableCOMUNI});
         auto* l = new QHBoxLayout(&w);
         auto* citta = new EditoreProva(s, "LDIRES", TipoEditore::LookupDB, &w);
         ImpostaHint(citta, "TROVAPROVINCIA;LDIRES;PDIRES");
@@ -298,7 +298,6 @@ TEST_F(FiltroEventiTest, LeavingAnEditorRunsItsFieldCommand)
         s.cancel();
     }
     dati.ChiudiTutte();
-    ImpostaMainForm(nullptr);
 }
 
 } // namespace

@@ -46,7 +46,6 @@ protected:
     MainFormTest() : calcoloImpostato(calcolo), apriImpostato(apri)
     {
         cartella = QDir::currentPath();
-        Estensioni().CreaTabelleRiepilogo = [](db::Table& r, db::Table& d) { CreaTabelleRiepilogo(r, d); };
         impostazioni = Impostazioni::CaricaDaTesto(Impostazioni::Componi(
             {{Impostazioni::ChiaveProdotto,
               {{"BinPath", inst.bin}, {"TempPath", inst.temp}, {"TestiPath", inst.testi}, {"DataPath", inst.dati}, {"SystemPath", inst.sistema}}},
@@ -56,7 +55,6 @@ protected:
     ~MainFormTest() override
     {
         finestra.reset();
-        Estensioni() = {};
         QDir::setCurrent(cartella);
     }
 
@@ -65,6 +63,7 @@ protected:
         TMainForm::Opzioni opzioni;
         opzioni.splash = false;
         finestra = std::make_unique<TMainForm>(impostazioni, opzioni);
+        finestra->avvio().ImpostaEstensioni(&estensioni);
         finestra->FormCreate();
         finestra->show();
         QApplication::processEvents();
@@ -104,6 +103,7 @@ protected:
     ApriRegistrato apri;
     ApriDocumentoImpostato apriImpostato;
     Impostazioni impostazioni;
+    EstensioniAvvioProgramma estensioni;
     std::unique_ptr<TMainForm> finestra;
     QString cartella;
 };
@@ -118,7 +118,7 @@ TEST_F(MainFormTest, StartsWithTheTaxpayersPage)
     EXPECT_EQ(w.pannelloStato(1)->text(), "v. 10.01a");
     EXPECT_TRUE(w.dati().DBISAMTableDOCUMENTI.active());
     EXPECT_TRUE(w.dati().DBISAMTableRIEPILOGO.active());
-    EXPECT_EQ(&MainForm(), &w.dati());
+    EXPECT_EQ(w.avvio().archivio().cartelle().dati, inst.dati);
     // register off: the notice instead of the grid
     EXPECT_FALSE(w.cxTabSheetREGDOC()->avvisoRegistroDisattivato()->isHidden());
     EXPECT_TRUE(w.cxTabSheetREGDOC()->cxGridREGISTRODOCUMENTI()->isHidden());
@@ -130,7 +130,6 @@ TEST_F(MainFormTest, StartsWithTheTaxpayersPage)
 
 TEST_F(MainFormTest, RegisterOnShowsTheGrid)
 {
-    RegDocumenti = true;
     {
         db::Table t;
         ApriTabella(t, SystemPath, QString(), "IMPOSTAZIONI");
@@ -438,7 +437,6 @@ TEST_F(MainFormTest, ClosingPostsPendingEdits)
     ASSERT_EQ(t.recordCount(), 1);
     EXPECT_EQ(t["COGNOME-RAGSOC"].asString(), "VERDI");
     EXPECT_FALSE(db::Database::forFolder(db::Database::Memory)->tableExists("RIEPILOGO"));
-    EXPECT_FALSE(MainFormDisponibile());
 }
 
 TEST_F(MainFormTest, LatePaymentPageGoesIntoItsPage)

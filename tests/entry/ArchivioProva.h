@@ -30,7 +30,7 @@ class ArchivioProva : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        RegistraCartellaEliminabile(CartellaRadiceDocumenti());
+        RegistraCartellaEliminabile(CartellaRadiceDocumenti(archivio));
         RegistraCartellaEliminabile(ins.temp);
         rossi = aggiungi("SOGGETTI", {{"NATURA", "PERSONA FISICA"}, {"COGNOME-RAGSOC", "ROSSI"}, {"NOME", "MARIO"},
                                       {"GRUPPO", "STUDIO"}, {"CODFIS", "RSSMRA80A01H501U"}});
@@ -126,7 +126,7 @@ protected:
     }
     QString documento(qint64 soggetto, const QString& nome)
     {
-        const QString cartella = CartellaDocumentiSoggetto(soggetto);
+        const QString cartella = CartellaDocumentiSoggetto(archivio, soggetto);
         QDir().mkpath(cartella);
         const QString f = QDir(cartella).filePath(nome);
         QFile file(f);
@@ -176,6 +176,7 @@ protected:
     }
 
     InstallazioneProva ins;
+    Archivio& archivio = ins.archivio;
     qint64 rossi = 0, bianchi = 0, verdi = 0, p1 = 0, p2 = 0, p3 = 0, p4 = 0, dichiarazione = 0;
     QString fileRossi, fileBianchi;
     db::Table soggetti, immobili, documenti, dichiarazioni;

@@ -25,19 +25,19 @@ TEST_F(AzioniRecordTest, RegisterRowsDeleteOnlyTheProgramsOwnFiles)
     QTemporaryDir altrove;
     const QString fuori = scrivi(altrove.filePath("CONTRATTO.PDF"));
     const QString temp = scrivi(QDir(ins.temp).filePath("PROVA.PDF"));
-    const QString cartella = CartellaDocumentiSoggetto(rossi);
+    const QString cartella = CartellaDocumentiSoggetto(archivio, rossi);
     const QString collegamento = QDir(cartella).filePath("COLLEGAMENTO.PDF");
     ASSERT_TRUE(QFile::link(fuori, collegamento));
     const QString risalita = cartella + "/../" + QString::number(bianchi) + "/F24 - SALDO 2021.PDF";
     for (const QString& p : {fuori, temp, collegamento, risalita})
         aggiungi("DOCUMENTI", {{"IDSOGGETTO", rossi}, {"PATH", p}});
 
-    EXPECT_TRUE(EliminabileDalRegistro(fileRossi, rossi));
-    EXPECT_TRUE(EliminabileDalRegistro(temp, rossi));
-    EXPECT_FALSE(EliminabileDalRegistro(fuori, rossi)) << "a file the user registered from elsewhere";
-    EXPECT_FALSE(EliminabileDalRegistro(collegamento, rossi)) << "a link leading out of the folder";
-    EXPECT_FALSE(EliminabileDalRegistro(risalita, rossi)) << "another taxpayer's folder";
-    EXPECT_FALSE(EliminabileDalRegistro(QDir(cartella).filePath("MANCANTE.PDF"), rossi));
+    EXPECT_TRUE(EliminabileDalRegistro(archivio, fileRossi, rossi));
+    EXPECT_TRUE(EliminabileDalRegistro(archivio, temp, rossi));
+    EXPECT_FALSE(EliminabileDalRegistro(archivio, fuori, rossi)) << "a file the user registered from elsewhere";
+    EXPECT_FALSE(EliminabileDalRegistro(archivio, collegamento, rossi)) << "a link leading out of the folder";
+    EXPECT_FALSE(EliminabileDalRegistro(archivio, risalita, rossi)) << "another taxpayer's folder";
+    EXPECT_FALSE(EliminabileDalRegistro(archivio, QDir(cartella).filePath("MANCANTE.PDF"), rossi));
 
     documenti.setRange({rossi}, {rossi});
     ASSERT_EQ(documenti.recordCount(), 5);
@@ -46,11 +46,11 @@ TEST_F(AzioniRecordTest, RegisterRowsDeleteOnlyTheProgramsOwnFiles)
         tutti << documenti.bookmark();
     ConMessaggiScriptati m;
     m.rispondi(Pulsante::Annulla);
-    EXPECT_FALSE(EliminaDocumenti(documenti, tutti));
+    EXPECT_FALSE(EliminaDocumenti(archivio, documenti, tutti));
     EXPECT_EQ(m.ultimo().testo, "Eliminare i documenti selezionati?");
     EXPECT_EQ(documenti.recordCount(), 5);
     m.rispondi(Pulsante::Ok);
-    EXPECT_TRUE(EliminaDocumenti(documenti, tutti));
+    EXPECT_TRUE(EliminaDocumenti(archivio, documenti, tutti));
     EXPECT_EQ(documenti.recordCount(), 0) << "every row goes";
     EXPECT_FALSE(QFile::exists(fileRossi));
     EXPECT_FALSE(QFile::exists(temp));
@@ -67,7 +67,7 @@ TEST_F(AzioniRecordTest, DeletingADeclarationTakesItsParts)
     dichiarazioni.setRange({rossi}, {rossi});
     ConMessaggiScriptati m;
     m.rispondi(Pulsante::Ok);
-    EXPECT_TRUE(EliminaDichiarazioni(dichiarazioni, {dichiarazione}));
+    EXPECT_TRUE(EliminaDichiarazioni(archivio, dichiarazioni, {dichiarazione}));
     EXPECT_EQ(m.ultimo().testo, "Eliminare la dichiarazione selezionata?");
     for (const char* t : {"QUADROIMMOBILI", "CONTITOLARI", "DICHIARANTI", "ANNOTAZIONI"})
         EXPECT_EQ(conta(t, "IDDICHIARAZIONE", dichiarazione), 0) << t;

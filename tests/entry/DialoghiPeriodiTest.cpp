@@ -46,7 +46,7 @@ protected:
 
 TEST_F(DialoghiPeriodiTest, OnePropertyLoadsItsSharesAndOkWithNoRowsClearsThem)
 {
-    LogicaProvenienza d;
+    LogicaProvenienza d(archivio);
     d.aIDImmobile = {-p1};
     d.mostra();
     EXPECT_EQ(d.aIDImmobile.first(), p1) << "one id is made positive";
@@ -71,7 +71,7 @@ TEST_F(DialoghiPeriodiTest, OnePropertyLoadsItsSharesAndOkWithNoRowsClearsThem)
 
 TEST_F(DialoghiPeriodiTest, SeveralPropertiesStartEmptyAndGetTheSamePeriods)
 {
-    LogicaProvenienza d;
+    LogicaProvenienza d(archivio);
     d.aIDImmobile = {-p3, -p1};
     d.mostra();
     EXPECT_TRUE(d.DBISAMTablePROVENIENZA_MEM.isEmpty()) << "nothing is loaded for several properties";
@@ -109,7 +109,7 @@ TEST_F(DialoghiPeriodiTest, ShareChecksAndTexts)
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.quote.size());
-        LogicaProvenienza d;
+        LogicaProvenienza d(archivio);
         d.aIDImmobile = {-p4};
         d.mostra();
         svuota(d.DBISAMTablePROVENIENZA_MEM);
@@ -131,18 +131,18 @@ TEST_F(DialoghiPeriodiTest, ShareChecksAndTexts)
         // put P4 back as it was
         d.chiudi();
         db::Table p;
-        CaricaProvenienza(p, p4);
+        CaricaProvenienza(archivio, p, p4);
         while (!p.isEmpty())
             p.deleteRecord();
         riga(p, 100);
-        SalvaProvenienza(p, p4);
+        SalvaProvenienza(archivio, p, p4);
         EliminaCopiaPeriodi(p);
     }
 }
 
 TEST_F(DialoghiPeriodiTest, ShareTextShowsTheEndOnlyAfterAStart)
 {
-    LogicaProvenienza d;
+    LogicaProvenienza d(archivio);
     d.aIDImmobile = {-p4};
     d.mostra();
     svuota(d.DBISAMTablePROVENIENZA_MEM);
@@ -160,7 +160,7 @@ TEST_F(DialoghiPeriodiTest, FractionInTheQuotaColumnAndTheFractionDialog)
     EXPECT_DOUBLE_EQ(QuotaDaFrazione(1, 4), 0.25);
     EXPECT_DOUBLE_EQ(QuotaDaFrazione(1, 0), 0);
 
-    LogicaProvenienza d;
+    LogicaProvenienza d(archivio);
     d.aIDImmobile = {-p4};
     d.mostra();
     d.impostaQuotaDaFrazione(1.0 / 3);
@@ -171,7 +171,7 @@ TEST_F(DialoghiPeriodiTest, FractionInTheQuotaColumnAndTheFractionDialog)
 
 TEST_F(DialoghiPeriodiTest, CopyFromAnotherPropertyAsksBeforeOverwriting)
 {
-    LogicaProvenienza d;
+    LogicaProvenienza d(archivio);
     d.aIDImmobile = {-p3};
     d.mostra();
     EXPECT_TRUE(d.DBISAMTablePROVENIENZA_MEM.isEmpty());
@@ -186,7 +186,7 @@ TEST_F(DialoghiPeriodiTest, CopyFromAnotherPropertyAsksBeforeOverwriting)
     ASSERT_TRUE(d.conferma());
     EXPECT_EQ(periodi("PROVENIENZA", p3), periodi("PROVENIENZA", p1));
 
-    LogicaProvenienza ignoto;
+    LogicaProvenienza ignoto(archivio);
     ignoto.aIDImmobile = {-999};
     ignoto.mostra();
     EXPECT_FALSE(ignoto.copiaAbilitata);
@@ -195,7 +195,7 @@ TEST_F(DialoghiPeriodiTest, CopyFromAnotherPropertyAsksBeforeOverwriting)
 TEST_F(DialoghiPeriodiTest, CancelledDialogChangesNothing)
 {
     {
-        LogicaProvenienza d;
+        LogicaProvenienza d(archivio);
         d.aIDImmobile = {-p1};
         d.mostra();
         riga(d.DBISAMTablePROVENIENZA_MEM, 10);
@@ -238,7 +238,7 @@ protected:
 
 TEST_F(UtilizzoTest, ShowFillsTheUsesAndTheCaption)
 {
-    LogicaUtilizzo d;
+    LogicaUtilizzo d(archivio);
     apri(d, {-p1});
     EXPECT_EQ(LogicaUtilizzo::Didascalia(), "Periodi di utilizzo - Anno 2021");
     EXPECT_EQ(d.usi, (QStringList{"ABITAZIONE PRINCIPALE", "ALTRI FABBRICATI"}));
@@ -254,7 +254,7 @@ TEST_F(UtilizzoTest, ShowFillsTheUsesAndTheCaption)
 
 TEST_F(UtilizzoTest, AppendiStartsAfterTheLastPeriodThatHasAnEnd)
 {
-    LogicaUtilizzo d;
+    LogicaUtilizzo d(archivio);
     apri(d, {-p4});
     EXPECT_TRUE(d.DBISAMTableUTILIZZO_MEM.isEmpty());
     d.appendi();
@@ -280,7 +280,7 @@ TEST_F(UtilizzoTest, AppendiStartsAfterTheLastPeriodThatHasAnEnd)
 TEST_F(UtilizzoTest, OkGivesEachPropertyItsOwnDefaultPersonsOnlyWhereNoneWereTyped)
 {
     // P1 is owned 50% (two persons), P3 has no shares (one person), P4 is owned 100%
-    LogicaUtilizzo d;
+    LogicaUtilizzo d(archivio);
     apri(d, {-p4, -p3, -p1});
     uso(d.DBISAMTableUTILIZZO_MEM, "ABITAZIONE PRINCIPALE", QDate(2021, 1, 1), QDate(2021, 3, 31), 0);
     uso(d.DBISAMTableUTILIZZO_MEM, "ABITAZIONE PRINCIPALE", QDate(2021, 4, 1), QDate(2021, 8, 31), 4);
@@ -303,7 +303,7 @@ TEST_F(UtilizzoTest, OkGivesEachPropertyItsOwnDefaultPersonsOnlyWhereNoneWereTyp
 
 TEST_F(UtilizzoTest, CommonUseIsEmptyWhenThePeriodsDiffer)
 {
-    LogicaUtilizzo d;
+    LogicaUtilizzo d(archivio);
     apri(d, {-p3});
     uso(d.DBISAMTableUTILIZZO_MEM, "ALTRI FABBRICATI", QDate(2021, 1, 1), QDate(2021, 12, 31));
     ASSERT_TRUE(d.conferma());
@@ -317,7 +317,7 @@ TEST_F(UtilizzoTest, MunicipalRatesNeedTheMunicipality)
 {
     {
         ConMessaggiScriptati m;
-        LogicaUtilizzo d;
+        LogicaUtilizzo d(archivio);
         apri(d, {-p1});
         int aperture = 0;
         d.dettaglioComuni = [&] {
@@ -330,7 +330,7 @@ TEST_F(UtilizzoTest, MunicipalRatesNeedTheMunicipality)
     }
     {
         ConMessaggiScriptati m;
-        LogicaUtilizzo d;
+        LogicaUtilizzo d(archivio);
         apri(d, {-p3}); // MILANO is not in COMUNI
         d.aliquoteComunali();
         EXPECT_EQ(m.ultimo().testo, "Comune di ubicazione dell'immobile non correttamente specificato. Impossibile proseguire.");
@@ -339,7 +339,7 @@ TEST_F(UtilizzoTest, MunicipalRatesNeedTheMunicipality)
     {
         imposta("IMMOBILI", p3, "COMUNE", "");
         ConMessaggiScriptati m;
-        LogicaUtilizzo d;
+        LogicaUtilizzo d(archivio);
         apri(d, {-p3});
         d.aliquoteComunali();
         EXPECT_EQ(m.ultimo().testo,

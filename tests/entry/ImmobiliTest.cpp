@@ -65,7 +65,7 @@ TEST_F(ImmobiliTest, NewPropertyIsSimplifiedWithFullShareAndNoReduction)
     EXPECT_EQ(immobili["CATASTO"].asString(), "NCEU");
     EXPECT_DOUBLE_EQ(immobili["SIMPLEQUOTA"].asFloat(), 100);
     EXPECT_EQ(immobili["SIMPLERIDUZIONE"].asString(), "NESSUNA");
-    const StatoPannelloImmobile s = CalcolaStatoPannello(immobili, [](const QString&) { return 0; });
+    const StatoPannelloImmobile s = CalcolaStatoPannello(archivio, immobili, [](const QString&) { return 0; });
     EXPECT_TRUE(s.semplificatoVisibile);
     EXPECT_FALSE(s.periodiVisibili);
     EXPECT_TRUE(s.valoreSolaLettura);
@@ -77,22 +77,22 @@ TEST_F(ImmobiliTest, NewPropertyIsSimplifiedWithFullShareAndNoReduction)
 TEST_F(ImmobiliTest, PanelFollowsRegisterCategoryAndMunicipality)
 {
     vai(p3); // land in MILANO
-    StatoPannelloImmobile s = CalcolaStatoPannello(immobili);
+    StatoPannelloImmobile s = CalcolaStatoPannello(archivio, immobili);
     EXPECT_TRUE(s.terrenoImpAgricoloVisibile);
     EXPECT_FALSE(s.porzioneAbPrincVisibile);
     EXPECT_FALSE(s.terrenoZaVisibile);
     EXPECT_TRUE(s.periodiVisibili);
     imposta("IMMOBILI", p3, "COMUNE", "PARZIALE");
     immobili.refresh();
-    EXPECT_TRUE(CalcolaStatoPannello(immobili).terrenoZaVisibile) << "partially delimited municipality";
+    EXPECT_TRUE(CalcolaStatoPannello(archivio, immobili).terrenoZaVisibile) << "partially delimited municipality";
 
     vai(p1);
-    EXPECT_FALSE(CalcolaStatoPannello(immobili).calcolaCatDVisibile);
+    EXPECT_FALSE(CalcolaStatoPannello(archivio, immobili).calcolaCatDVisibile);
     immobili.edit();
     immobili["CATEGORIA"] = "D/1";
     immobili["SIMPLETIPO"] = "ABITAZIONE PRINCIPALE - COOP/IACP";
     immobili["CATASTO"] = "";
-    s = CalcolaStatoPannello(immobili);
+    s = CalcolaStatoPannello(archivio, immobili);
     EXPECT_TRUE(s.calcolaCatDVisibile);
     EXPECT_TRUE(s.numeroTesteVisibile);
     EXPECT_TRUE(s.porzioneAbPrincVisibile) << "any register but land";
@@ -123,7 +123,7 @@ TEST_F(ImmobiliTest, SimplifiedReductionSetsItsPercentage)
         immobili["SIMPLERIDUZIONE"] = QString::fromUtf8(c.riduzione);
         ReazioneRiduzioneSemplificata(immobili);
         EXPECT_EQ(immobili["SIMPLERIDUZIONEPERC"].value(), c.atteso);
-        EXPECT_EQ(CalcolaStatoPannello(immobili, [](const QString&) { return 0; }).riduzionePercModificabile,
+        EXPECT_EQ(CalcolaStatoPannello(archivio, immobili, [](const QString&) { return 0; }).riduzionePercModificabile,
                   QString(c.riduzione) == "ALTRO");
         immobili.post();
     }
@@ -167,7 +167,7 @@ TEST_F(ImmobiliTest, SharesOfASimplifiedMainResidenceBecomeAUsePeriod)
     imposta("IMMOBILI", p2, "SIMPLERIDUZIONEPERC", 50);
     immobili.refresh();
     QList<qint64> passati;
-    const bool ok = AssegnaQuotePossesso(immobili, {p2, p1}, [&](QString& testo, const QList<qint64>& ids) {
+    const bool ok = AssegnaQuotePossesso(archivio, immobili, {p2, p1}, [&](QString& testo, const QList<qint64>& ids) {
         passati = ids;
         testo = "33% dal 01/01/2021";
         return true;
@@ -192,7 +192,7 @@ TEST_F(ImmobiliTest, SharesOfASimplifiedMainResidenceBecomeAUsePeriod)
 TEST_F(ImmobiliTest, CancelledSharesDialogChangesNothing)
 {
     const QVariant prima = valore("IMMOBILI", p2, "SIMPLEINPUT");
-    EXPECT_FALSE(AssegnaQuotePossesso(immobili, {p2}, [](QString& t, const QList<qint64>&) {
+    EXPECT_FALSE(AssegnaQuotePossesso(archivio, immobili, {p2}, [](QString& t, const QList<qint64>&) {
         t = "scartato";
         return false;
     }));
@@ -216,14 +216,14 @@ TEST_F(ImmobiliTest, UsesNeedOneKnownMunicipality)
     };
     for (const Caso& c : casi) {
         ConMessaggiScriptati m;
-        EXPECT_FALSE(AssegnaUtilizzo(immobili, c.selezione, comuni, aliquote,
+        EXPECT_FALSE(AssegnaUtilizzo(archivio, immobili, c.selezione, comuni, aliquote,
                                      [](QString&, QString&, db::Table&, const QList<qint64>&) -> bool { throw 1; }));
         EXPECT_EQ(m.ultimo().testo, c.messaggio);
     }
     imposta("IMMOBILI", senza, "COMUNE", "ATLANTIDE");
     immobili.refresh();
     ConMessaggiScriptati m;
-    EXPECT_FALSE(AssegnaUtilizzo(immobili, {senza}, comuni, aliquote,
+    EXPECT_FALSE(AssegnaUtilizzo(archivio, immobili, {senza}, comuni, aliquote,
                                  [](QString&, QString&, db::Table&, const QList<qint64>&) -> bool { throw 1; }));
     EXPECT_EQ(m.ultimo().testo, "Comune non trovato. Impossibile proseguire.");
     EXPECT_EQ(periodi("UTILIZZO", p1).size(), 1);
@@ -237,7 +237,7 @@ TEST_F(ImmobiliTest, UsesOfASimplifiedPropertyGiveItAShareRow)
     vai(p1);
     QStringList usiVisti;
     QString testoIniziale;
-    const bool ok = AssegnaUtilizzo(immobili, {p1, p2}, comuni, aliquote,
+    const bool ok = AssegnaUtilizzo(archivio, immobili, {p1, p2}, comuni, aliquote,
                                     [&](QString& testo, QString& tipo, db::Table& a, const QList<qint64>& ids) {
                                         testoIniziale = testo;
                                         for (a.first(); !a.eof(); a.next())
@@ -280,7 +280,7 @@ TEST_F(ImmobiliTest, RecomputeSkipsManualValuesAndZeroesUnknownRegisters)
     };
     ConMessaggiScriptati m;
     m.rispondi(Pulsante::Ok);
-    ASSERT_TRUE(RicalcolaValoreImmobili(immobili, rossi, false, valoreFn));
+    ASSERT_TRUE(RicalcolaValoreImmobili(archivio, immobili, rossi, false, valoreFn));
     EXPECT_EQ(m.ultimo().testo, "Effettuare il ricalcolo del valore degli immobili sulla base della categoria catastale "
                                 "e della rendita per il soggetto selezionato?");
     EXPECT_THAT(chiamate, ElementsAre("A/2 0 1000", "TERRENI 1 100"));
@@ -289,11 +289,11 @@ TEST_F(ImmobiliTest, RecomputeSkipsManualValuesAndZeroesUnknownRegisters)
     EXPECT_DOUBLE_EQ(valore("IMMOBILI", p3, "VALORE").toDouble(), 9375);
     EXPECT_DOUBLE_EQ(valore("IMMOBILI", p4, "VALORE").toDouble(), 5) << "another taxpayer";
     m.rispondi(Pulsante::Ok);
-    ASSERT_TRUE(RicalcolaValoreImmobili(immobili, rossi, true, valoreFn));
+    ASSERT_TRUE(RicalcolaValoreImmobili(archivio, immobili, rossi, true, valoreFn));
     EXPECT_TRUE(m.ultimo().testo.endsWith("per l'intero archivio?"));
     EXPECT_DOUBLE_EQ(valore("IMMOBILI", p4, "VALORE").toDouble(), 0) << "register \"\" gives 0";
     m.rispondi(Pulsante::Annulla);
-    EXPECT_FALSE(RicalcolaValoreImmobili(immobili, rossi, true, [](const QString&, bool, double) -> double { throw 1; }));
+    EXPECT_FALSE(RicalcolaValoreImmobili(archivio, immobili, rossi, true, [](const QString&, bool, double) -> double { throw 1; }));
 }
 
 TEST_F(ImmobiliTest, OrdinaImmobiliSortsByMunicipalityUseRegisterCategoryAndPaddedParcels)
@@ -377,13 +377,13 @@ TEST_F(ImmobiliTest, DescrizioneImmobileJoinsTheFilledParts)
 TEST_F(ImmobiliTest, DuplicaImmobileCopiesPeriodsUnlessSimplified)
 {
     vai(p1);
-    ASSERT_TRUE(DuplicaImmobile(immobili));
+    ASSERT_TRUE(DuplicaImmobile(archivio, immobili));
     const qint64 copia = immobili["IDUNICO"].asLargeInt();
     EXPECT_EQ(immobili["ORDINE"].asLargeInt(), copia);
     EXPECT_EQ(periodi("PROVENIENZA", copia), periodi("PROVENIENZA", p1));
     EXPECT_EQ(periodi("UTILIZZO", copia), periodi("UTILIZZO", p1));
     vai(p2);
-    ASSERT_TRUE(DuplicaImmobile(immobili));
+    ASSERT_TRUE(DuplicaImmobile(archivio, immobili));
     EXPECT_TRUE(periodi("UTILIZZO", immobili["IDUNICO"].asLargeInt()).isEmpty());
     EXPECT_EQ(elenco(rossi, "IDUNICO").size(), 5);
 }
@@ -392,14 +392,14 @@ TEST_F(ImmobiliTest, EliminaImmobiliRemovesTheirPeriods)
 {
     ConMessaggiScriptati m;
     m.rispondi(Pulsante::Ok);
-    ASSERT_TRUE(EliminaImmobili(immobili, {p1, p3}));
+    ASSERT_TRUE(EliminaImmobili(archivio, immobili, {p1, p3}));
     EXPECT_EQ(m.ultimo().testo, "Eliminare gli immobili selezionati?");
     EXPECT_THAT(elenco(rossi, "IDUNICO"), ElementsAre(p2));
     EXPECT_TRUE(periodi("PROVENIENZA", p1).isEmpty());
     EXPECT_TRUE(periodi("UTILIZZO", p3).isEmpty());
     EXPECT_EQ(periodi("UTILIZZO", p2).size(), 1);
     m.rispondi(Pulsante::Annulla);
-    EXPECT_FALSE(EliminaImmobili(immobili, {p2}));
+    EXPECT_FALSE(EliminaImmobili(archivio, immobili, {p2}));
     EXPECT_EQ(m.ultimo().testo, "Eliminare l'immobile selezionato?");
 }
 

@@ -38,7 +38,7 @@ TEST_F(SoggettiTest, DuplicaCopiesPropertiesInOrderWithTheirPeriods)
     {
         ConMessaggiScriptati m;
         m.rispondi(Pulsante::No);
-        EXPECT_FALSE(DuplicaSoggetto(soggetti));
+        EXPECT_FALSE(DuplicaSoggetto(archivio, soggetti));
         EXPECT_EQ(m.ultimo().testo, "Duplicare il soggetto selezionato?");
         EXPECT_EQ(m.ultimo().predefinito, Pulsante::No);
     }
@@ -46,7 +46,7 @@ TEST_F(SoggettiTest, DuplicaCopiesPropertiesInOrderWithTheirPeriods)
     {
         ConMessaggiScriptati m;
         m.rispondi(Pulsante::Si);
-        EXPECT_TRUE(DuplicaSoggetto(soggetti));
+        EXPECT_TRUE(DuplicaSoggetto(archivio, soggetti));
     }
     const qint64 copia = soggetti["IDUNICO"].asLargeInt();
     EXPECT_GT(copia, verdi) << "the copy is current";
@@ -68,12 +68,12 @@ TEST_F(SoggettiTest, DuplicaCopiesPropertiesInOrderWithTheirPeriods)
 
 TEST_F(SoggettiTest, EliminaRemovesTheCascadeAndKeepsDeclarationsAndLatePayments)
 {
-    const QString cartella = CartellaDocumentiSoggetto(rossi);
+    const QString cartella = CartellaDocumentiSoggetto(archivio, rossi);
     ASSERT_TRUE(QFile::exists(fileRossi));
     {
         ConMessaggiScriptati m;
         m.rispondi(Pulsante::Annulla);
-        EXPECT_FALSE(EliminaSoggetti(soggetti, {rossi}));
+        EXPECT_FALSE(EliminaSoggetti(archivio, soggetti, {rossi}));
         EXPECT_EQ(m.ultimo().testo, "Eliminare il soggetto selezionato?");
         EXPECT_EQ(m.ultimo().predefinito, Pulsante::Annulla);
     }
@@ -81,7 +81,7 @@ TEST_F(SoggettiTest, EliminaRemovesTheCascadeAndKeepsDeclarationsAndLatePayments
     {
         ConMessaggiScriptati m;
         m.rispondi(Pulsante::Ok);
-        EXPECT_TRUE(EliminaSoggetti(soggetti, {rossi}));
+        EXPECT_TRUE(EliminaSoggetti(archivio, soggetti, {rossi}));
     }
     EXPECT_EQ(soggetti.recordCount(), 2);
     EXPECT_EQ(conta("IMMOBILI", "IDSOGGETTO", rossi), 0);
@@ -111,17 +111,17 @@ TEST_F(SoggettiTest, EliminaOfSeveralAsksThePluralQuestion)
 {
     ConMessaggiScriptati m;
     m.rispondi(Pulsante::Ok);
-    EXPECT_TRUE(EliminaSoggetti(soggetti, {verdi, bianchi}));
+    EXPECT_TRUE(EliminaSoggetti(archivio, soggetti, {verdi, bianchi}));
     EXPECT_EQ(m.ultimo().testo, "Eliminare i soggetti selezionati?");
     EXPECT_EQ(soggetti.recordCount(), 1);
     EXPECT_EQ(conta("IMMOBILI", "IDSOGGETTO", bianchi), 0);
-    EXPECT_FALSE(QDir(CartellaDocumentiSoggetto(bianchi)).exists());
+    EXPECT_FALSE(QDir(CartellaDocumentiSoggetto(archivio, bianchi)).exists());
 }
 
 TEST_F(SoggettiTest, AFailingCascadeLeavesTheTaxpayerWhole)
 {
     auto guasto = soggetti.on(db::TableEvent::BeforeDelete, [](db::Table&) { throw Errore("guasto durante l'eliminazione"); });
-    EXPECT_THROW(EliminaSoggettoConCollegati(rossi, &soggetti), Errore);
+    EXPECT_THROW(EliminaSoggettoConCollegati(archivio, rossi, &soggetti), Errore);
     guasto.disconnect();
     EXPECT_EQ(soggetti.recordCount(), 3);
     EXPECT_EQ(conta("IMMOBILI", "IDSOGGETTO", rossi), 3);
@@ -154,7 +154,7 @@ TEST_F(SoggettiTest, RiempiGruppiListsEachGroupOnceAndRewritesDuplicates)
 {
     for (const char* g : {"A", "B", "A", "b"})
         aggiungi("GRUPPI", {{"DESCRIZIONE", g}});
-    ElencoGruppi e = RiempiGruppi(TipoComboGruppo::Filtro, false, "");
+    ElencoGruppi e = RiempiGruppi(archivio, TipoComboGruppo::Filtro, false, "");
     EXPECT_EQ(e.voci, (QStringList{"TUTTI", "A", "B"}));
     EXPECT_EQ(e.indice, 0);
     db::Table g;
@@ -164,12 +164,12 @@ TEST_F(SoggettiTest, RiempiGruppiListsEachGroupOnceAndRewritesDuplicates)
         righe << g["DESCRIZIONE"].asString();
     EXPECT_EQ(righe, (QStringList{"A", "B"}));
 
-    e = RiempiGruppi(TipoComboGruppo::Editore, true, "B");
+    e = RiempiGruppi(archivio, TipoComboGruppo::Editore, true, "B");
     EXPECT_EQ(e.voci, (QStringList{"", "A", "B"}));
     EXPECT_EQ(e.indice, 2);
-    EXPECT_EQ(RiempiGruppi(TipoComboGruppo::Filtro, true, "B").indice, 2);
-    EXPECT_EQ(RiempiGruppi(TipoComboGruppo::Filtro, false, "B").indice, 0) << "a combo without items remembers nothing";
-    EXPECT_EQ(RiempiGruppi(TipoComboGruppo::Editore, true, "SPARITO").indice, -1);
+    EXPECT_EQ(RiempiGruppi(archivio, TipoComboGruppo::Filtro, true, "B").indice, 2);
+    EXPECT_EQ(RiempiGruppi(archivio, TipoComboGruppo::Filtro, false, "B").indice, 0) << "a combo without items remembers nothing";
+    EXPECT_EQ(RiempiGruppi(archivio, TipoComboGruppo::Editore, true, "SPARITO").indice, -1);
 }
 
 TEST_F(SoggettiTest, GroupFilterRestrictsTaxpayersWithABoundValue)

@@ -35,7 +35,7 @@ protected:
 
 TEST_F(DialoghiPeriodiUiTest, SharesOfOnePropertyShowEditAndSave)
 {
-    TProvenienzaForm f;
+    TProvenienzaForm f(archivio);
     f.aIDImmobile = {-p1};
     f.FormShow();
     EXPECT_EQ(f.windowTitle(), "Quote di possesso");
@@ -66,7 +66,7 @@ TEST_F(DialoghiPeriodiUiTest, SharesOfOnePropertyShowEditAndSave)
 
 TEST_F(DialoghiPeriodiUiTest, SeveralPropertiesNeedARowBeforeOk)
 {
-    TProvenienzaForm f;
+    TProvenienzaForm f(archivio);
     f.aIDImmobile = {-p3, -p2};
     f.FormShow();
     EXPECT_EQ(f.modello->rowCount(), 0);
@@ -94,7 +94,7 @@ TEST_F(DialoghiPeriodiUiTest, SeveralPropertiesNeedARowBeforeOk)
 
 TEST_F(DialoghiPeriodiUiTest, OverHundredAsksAndNoKeepsTheDialogOpen)
 {
-    TProvenienzaForm f;
+    TProvenienzaForm f(archivio);
     f.aIDImmobile = {-p4};
     f.show();
     QApplication::processEvents();
@@ -116,7 +116,7 @@ TEST_F(DialoghiPeriodiUiTest, OverHundredAsksAndNoKeepsTheDialogOpen)
 
 TEST_F(DialoghiPeriodiUiTest, AnnullaChangesNothingAndTheSelectionIsDeleted)
 {
-    TProvenienzaForm f;
+    TProvenienzaForm f(archivio);
     f.aIDImmobile = {-p1};
     f.FormShow();
     f.cxGridDBTableView1->selectAll();
@@ -133,7 +133,7 @@ TEST_F(DialoghiPeriodiUiTest, AnnullaChangesNothingAndTheSelectionIsDeleted)
 
 TEST_F(DialoghiPeriodiUiTest, CopyMenuReplacesTheListAfterTheQuestion)
 {
-    TProvenienzaForm f;
+    TProvenienzaForm f(archivio);
     f.aIDImmobile = {-p3};
     f.FormShow();
     ConMessaggiScriptati m;
@@ -194,7 +194,7 @@ protected:
 
 TEST_F(UtilizzoUiTest, GridRulesForPersonsAndUses)
 {
-    TUtilizzoForm f;
+    TUtilizzoForm f(archivio, &comuni);
     apri(f, {-p1});
     EXPECT_EQ(f.windowTitle(), "Periodi di utilizzo - Anno 2021");
     EXPECT_EQ(f.modello->headerData(3, Qt::Horizontal).toString(), "Num. soggetti abitaz. princ.");
@@ -227,7 +227,7 @@ TEST_F(UtilizzoUiTest, GridRulesForPersonsAndUses)
 
 TEST_F(UtilizzoUiTest, MunicipalRatesButtonOpensTheDetailAndRefillsTheUses)
 {
-    TUtilizzoForm f;
+    TUtilizzoForm f(archivio, &comuni);
     apri(f, {-p1});
     int aperture = 0;
     TUtilizzoForm::DettaglioComuni = [&] {

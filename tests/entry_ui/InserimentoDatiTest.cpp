@@ -37,7 +37,6 @@ protected:
         cartella = QDir::currentPath();
         aggiungi("GRUPPI", {{"DESCRIZIONE", "STUDIO"}});
         aggiungi("GRUPPI", {{"DESCRIZIONE", "ALTRO"}});
-        Estensioni().CreaTabelleRiepilogo = [](db::Table& r, db::Table& d) { CreaTabelleRiepilogo(r, d); };
         impostazioni = Impostazioni::CaricaDaTesto(Impostazioni::Componi(
             {{Impostazioni::ChiaveProdotto,
               {{"BinPath", ins.bin}, {"TempPath", ins.temp}, {"TestiPath", ins.testi}, {"DataPath", ins.dati}, {"SystemPath", ins.sistema}}},
@@ -45,17 +44,17 @@ protected:
         TMainForm::Opzioni opzioni;
         opzioni.splash = false;
         finestra = std::make_unique<TMainForm>(impostazioni, opzioni);
+        finestra->avvio().ImpostaEstensioni(&estensioni);
         finestra->FormCreate();
         finestra->show();
         QApplication::processEvents();
         // start-up registered the folders afresh
-        RegistraCartellaEliminabile(CartellaRadiceDocumenti());
-        dati = CollegaInserimentoDati(*finestra);
+        RegistraCartellaEliminabile(CartellaRadiceDocumenti(archivio));
+        dati = CollegaInserimentoDati(*finestra, finestra->avvio().archivio());
     }
     void TearDown() override
     {
         finestra.reset();
-        Estensioni() = {};
         QDir::setCurrent(cartella);
         ArchivioProva::TearDown();
     }
@@ -67,6 +66,10 @@ protected:
     ConMessaggiScriptati box;
     CalcoloContato calcolo;
     CalcoloImpostato calcoloImpostato{calcolo};
+    // the computation's summary tables, as the program's start-up creates them
+    struct : InterfacciaEstensioniAvvio {
+        void CreaTabelleRiepilogo(const Archivio&, db::Table& r, db::Table& d) override { vx::CreaTabelleRiepilogo(r, d); }
+    } estensioni;
     Impostazioni impostazioni;
     std::unique_ptr<TMainForm> finestra;
     InserimentoDati* dati = nullptr;
@@ -87,7 +90,7 @@ TEST_F(InserimentoDatiTest, GroupFilterRestrictsTheTaxpayersAndAppendiTakesTheGr
     EXPECT_EQ(s()["COGNOME-RAGSOC"].asString(), "NUOVO SOGGETTO");
     EXPECT_EQ(s()["GRUPPO"].asString(), "STUDIO");
     EXPECT_EQ(s().recordCount(), 3);
-    EXPECT_EQ(CollegaInserimentoDati(*finestra), dati) << "installed once";
+    EXPECT_EQ(CollegaInserimentoDati(*finestra, archivio), dati) << "installed once";
     g->setCurrentIndex(0);
     EXPECT_EQ(s().recordCount(), 4);
     EXPECT_TRUE(box.messaggi().isEmpty());

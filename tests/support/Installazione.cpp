@@ -20,7 +20,8 @@ InstallazioneProva::InstallazioneProva()
     TempPath = temp;
     TestiPath = testi;
     BinPath = bin;
-    ImpostaPasswordDatabase(Password);
+    archivio = Archivio(Cartelle{bin, temp, testi, dati, sistema, {}, {}});
+    archivio.impostaPasswordDatabase(Password);
     db::Database::addPassword(Password);
     data::CreaTabelleMancanti(sistema, data::SchemiSistema());
     data::CreaTabelleMancanti(dati, data::SchemiArchivio());

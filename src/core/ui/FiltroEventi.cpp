@@ -146,6 +146,12 @@ void FiltroEventiModulo::impostaPrecedenza(QWidget* finestra, std::function<bool
     m_tastoConPrecedenza = std::move(tastoConPrecedenza);
 }
 
+void FiltroEventiModulo::impostaContestoComandi(QObject* proprietario, const ContestoComandi& contesto)
+{
+    m_proprietarioContesto = proprietario;
+    m_contesto = contesto;
+}
+
 bool FiltroEventiModulo::eventFilter(QObject* oggetto, QEvent* evento)
 {
     switch (evento->type()) {
@@ -285,7 +291,7 @@ void FiltroEventiModulo::uscita(QWidget* w)
         } else {
             return;
         }
-        ExitComandiHint(e);
+        ExitComandiHint(e, m_proprietarioContesto ? m_contesto : ContestoComandi{});
     });
 }
 

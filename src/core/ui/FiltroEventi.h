@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ComandiCampo.h"
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -29,6 +30,10 @@ public:
     // The window whose shortcuts win, and the test telling whether a key is one of them.
     void impostaPrecedenza(QWidget* finestra, std::function<bool(const QKeyEvent*)> tastoConPrecedenza);
 
+    // What the field commands read (the archive, the municipalities cursor), for as long as
+    // `proprietario` (the window they belong to) lives.
+    void impostaContestoComandi(QObject* proprietario, const ContestoComandi& contesto);
+
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
     // The single instance in use (nullptr before installa).
@@ -42,6 +47,8 @@ private:
 
     QPointer<QWidget> m_finestraPrecedenza;
     std::function<bool(const QKeyEvent*)> m_tastoConPrecedenza;
+    QPointer<QObject> m_proprietarioContesto;
+    ContestoComandi m_contesto;
     bool m_installato = false;
 };
 

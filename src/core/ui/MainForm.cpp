@@ -89,7 +89,6 @@ TMainForm::~TMainForm()
     m_dati.ImpostaCalcoloFinestra(nullptr);
     disconnect(qApp, nullptr, this, nullptr);
     EseguiGestore([this] { m_avvio->FormDestroy(); });
-    Schermo() = {};
     // the grids' models observe the tables: they go before the tables do
     m_azioni = nullptr;
     disconnect(m_pagine, nullptr, this, nullptr);
@@ -117,6 +116,7 @@ void TMainForm::costruisci(const Opzioni& opzioni)
         return m_azioni->tastoConPrecedenza(e)
                && !(e->matches(QKeySequence::SelectAll) && EditoreDiTesto(QApplication::focusWidget()));
     });
+    FiltroEventiModulo::corrente()->impostaContestoComandi(this, {&m_avvio->archivio(), &m_dati.DBISAMTableCOMUNI});
     m_azioni->costruisciMenu(menuBar());
     auto* toolbar = addToolBar(QStringLiteral("Toolbar"));
     m_azioni->costruisciToolbar(toolbar);
@@ -193,19 +193,6 @@ void TMainForm::costruisci(const Opzioni& opzioni)
     gestoriPredefiniti();
     Collega(qApp, &QApplication::focusChanged, this, [this] { UpdateItems(); });
 
-    Schermo().nascondiSplash = [this] { NascondiSplash(); };
-    Schermo().attendi = [this](int ms) {
-        if (!m_splashChiusoOra)
-            return;
-        m_splashChiusoOra = false;
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms)
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
-    };
-    Schermo().cursoreAttesa = [] { QApplication::setOverrideCursor(Qt::WaitCursor); };
-    Schermo().cursorePrecedente = [] { QApplication::restoreOverrideCursor(); };
-
     if (opzioni.splash) {
         m_splash = new Splash();
         m_splash->show();
@@ -229,8 +216,8 @@ void TMainForm::gestoriPredefiniti()
         const QString n = QString::fromLatin1(nome);
         a.ImpostaGestore(n, [this, n] { ActionTagliaExecute(n); });
     }
-    a.ImpostaGestore(QStringLiteral("btnManuale"), [] { ApriGuida(); });
-    a.ImpostaGestore(QStringLiteral("brnIstruzioniDichiarazione"), [] { ApriIstruzioni(); });
+    a.ImpostaGestore(QStringLiteral("btnManuale"), [this] { ApriGuida(m_avvio->archivio()); });
+    a.ImpostaGestore(QStringLiteral("brnIstruzioniDichiarazione"), [this] { ApriIstruzioni(m_avvio->archivio()); });
     const QString novita = m_impostazioni.installazione(QString::fromLatin1(ImpostazionePaginaUltimeNovita)).trimmed();
     const QString faq = m_impostazioni.installazione(QString::fromLatin1(ImpostazionePaginaFAQ)).trimmed();
     a.ImpostaGestore(QStringLiteral("btnUltimeNovita"), [novita] { ApriPaginaWeb(novita); });
@@ -626,17 +613,18 @@ void TMainForm::ActionTagliaExecute(const QString& azione)
 
 void TMainForm::ApplicaStile()
 {
-    m_navBar->impostaStile(UseSkin);
+    const bool useSkin = m_avvio->archivio().opzioni().useSkin;
+    m_navBar->impostaStile(useSkin);
     for (int i = 0; i < m_pagine->count(); ++i)
         if (auto* pg = qobject_cast<PaginaPrincipale*>(m_pagine->widget(i)))
-            pg->impostaMargini(UseSkin);
+            pg->impostaMargini(useSkin);
     for (QToolBar* t : findChildren<QToolBar*>())
-        t->setStyleSheet(UseSkin ? QString() : QStringLiteral("QToolBar { border: none; }"));
+        t->setStyleSheet(useSkin ? QString() : QStringLiteral("QToolBar { border: none; }"));
 }
 
 void TMainForm::ApplicaRegistroDocumenti()
 {
-    m_regdoc->impostaRegistroAttivo(RegDocumenti);
+    m_regdoc->impostaRegistroAttivo(m_avvio->archivio().opzioni().regDocumenti);
 }
 
 void TMainForm::ImpostaTitolo(const QString& titolo)
@@ -655,6 +643,27 @@ void TMainForm::NascondiSplash()
         m_splash->nascondi();
         m_splashChiusoOra = true;
     }
+}
+
+void TMainForm::Attendi(int ms)
+{
+    if (!m_splashChiusoOra)
+        return;
+    m_splashChiusoOra = false;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+}
+
+void TMainForm::SpingiCursoreAttesa()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void TMainForm::RipristinaCursore()
+{
+    QApplication::restoreOverrideCursor();
 }
 
 void TMainForm::CursoreAttesa()

@@ -107,6 +107,9 @@ public:
     void ImpostaTitolo(const QString& titolo) override;
     void ImpostaVersione(const QString& testo) override;
     void NascondiSplash() override;
+    void Attendi(int ms) override;
+    void SpingiCursoreAttesa() override;
+    void RipristinaCursore() override;
     void CursoreAttesa() override;
     void CursoreNormale() override;
     void Termina() override;

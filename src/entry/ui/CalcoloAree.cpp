@@ -99,9 +99,4 @@ void EseguiCalcoloAree(db::Table& immobili, QWidget* parent)
     });
 }
 
-void EseguiCalcoloAree(QWidget* parent)
-{
-    EseguiGestore([&] { EseguiCalcoloAree(MainForm().DBISAMTableIMMOBILI, parent); });
-}
-
 } // namespace vx

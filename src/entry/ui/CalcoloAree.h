@@ -41,9 +41,7 @@ private:
     LegameTabella* m_legame;
 };
 
-// Shows the window modally on the current row of the main window's IMMOBILI.
-void EseguiCalcoloAree(QWidget* parent = nullptr);
-// The same on another property table.
+// Shows the window modally on the current row of a properties table (the main window's).
 void EseguiCalcoloAree(db::Table& immobili, QWidget* parent = nullptr);
 
 } // namespace vx

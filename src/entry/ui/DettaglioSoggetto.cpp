@@ -1,4 +1,5 @@
 #include "entry/ui/DettaglioSoggetto.h"
+#include "core/Archivio.h"
 #include "core/ui/Gestori.h"
 
 #include "core/DatiMainForm.h"
@@ -13,8 +14,9 @@ namespace vx {
 
 using db::Table;
 
-DettaglioSoggetto::DettaglioSoggetto(DatiMainForm& dati, QWidget* paginaPersona, QWidget* paginaSocieta, QObject* parent)
-    : QObject(parent), m_dati(dati), m_legame(new LegameTabella(dati.DBISAMTableSOGGETTI, this))
+DettaglioSoggetto::DettaglioSoggetto(const Archivio& archivio, DatiMainForm& dati, QWidget* paginaPersona,
+                                     QWidget* paginaSocieta, QObject* parent)
+    : QObject(parent), m_archivio(archivio), m_dati(dati), m_legame(new LegameTabella(dati.DBISAMTableSOGGETTI, this))
 {
     setObjectName(QStringLiteral("DettaglioSoggetto"));
     costruisci(paginaPersona, 0);
@@ -184,7 +186,7 @@ void DettaglioSoggetto::RiempiGruppi()
         for (DBCombo* g : m_gruppo) {
             if (!g)
                 continue;
-            const ElencoGruppi e = vx::RiempiGruppi(TipoComboGruppo::Editore, g->count() > 0, g->currentText());
+            const ElencoGruppi e = vx::RiempiGruppi(m_archivio, TipoComboGruppo::Editore, g->count() > 0, g->currentText());
             g->impostaVoci(e.voci);
         }
     });

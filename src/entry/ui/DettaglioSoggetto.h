@@ -8,6 +8,8 @@ class QWidget;
 
 namespace vx {
 
+class Archivio;
+
 class DatiMainForm;
 
 // The editors of the taxpayer detail pages (person and company) over the main window's
@@ -18,7 +20,7 @@ class DatiMainForm;
 class DettaglioSoggetto : public QObject {
     Q_OBJECT
 public:
-    DettaglioSoggetto(DatiMainForm& dati, QWidget* paginaPersona, QWidget* paginaSocieta, QObject* parent);
+    DettaglioSoggetto(const Archivio& archivio, DatiMainForm& dati, QWidget* paginaPersona, QWidget* paginaSocieta, QObject* parent);
 
     // The taxpayer scroll of the window.
     std::function<void()> scorrimentoSoggetti;
@@ -35,6 +37,7 @@ public slots:
 
 private:
     void costruisci(QWidget* pagina, int indice);
+    const Archivio& m_archivio;
     DatiMainForm& m_dati;
     LegameTabella* m_legame;
     DBCombo* m_natura[2] = {nullptr, nullptr};

@@ -1,4 +1,5 @@
 #include "entry/ui/InserimentoDati.h"
+#include "core/Archivio.h"
 
 #include "core/ComandiCampo.h"
 #include "core/DatiMainForm.h"
@@ -51,12 +52,13 @@ QHBoxLayout* RigaCon(QWidget* pagina, QWidget* w)
 
 } // namespace
 
-InserimentoDati::InserimentoDati(TMainForm& finestra) : QObject(&finestra), m_f(finestra)
+InserimentoDati::InserimentoDati(TMainForm& finestra, const Archivio& archivio)
+    : QObject(&finestra), m_f(finestra), m_archivio(archivio)
 {
     setObjectName(QStringLiteral("InserimentoDati"));
-    EseguiProvenienza = [this](QString& testo, const QList<qint64>& ids) { return vx::EseguiProvenienza(testo, ids, &m_f); };
+    EseguiProvenienza = [this](QString& testo, const QList<qint64>& ids) { return vx::EseguiProvenienza(m_archivio, testo, ids, &m_f); };
     EseguiUtilizzo = [this](QString& testo, QString& tipo, Table& aliquote, const QList<qint64>& ids) {
-        return vx::EseguiUtilizzo(testo, tipo, aliquote, ids, &m_f);
+        return vx::EseguiUtilizzo(m_archivio, &m_f.dati().DBISAMTableCOMUNI, testo, tipo, aliquote, ids, &m_f);
     };
 
     imposta(QStringLiteral("ActionAppendi"), [this] { ActionAppendiExecute(); });
@@ -97,7 +99,7 @@ InserimentoDati::InserimentoDati(TMainForm& finestra) : QObject(&finestra), m_f(
     }
     // the taxpayer detail pages
     PaginaSoggetti* ps = m_f.cxTabSheetSOGGETTI();
-    m_soggetto = new DettaglioSoggetto(m_f.dati(), ps->paginaPersona(), ps->paginaSocieta(), this);
+    m_soggetto = new DettaglioSoggetto(m_archivio, m_f.dati(), ps->paginaPersona(), ps->paginaSocieta(), this);
     m_soggetto->scorrimentoSoggetti = [this] { m_f.ScorrimentoSoggetti(true); };
     m_soggetto->tabellaGruppi = [this] {
         if (EseguiTabellaGruppi)
@@ -108,7 +110,7 @@ InserimentoDati::InserimentoDati(TMainForm& finestra) : QObject(&finestra), m_f(
 
     // the property detail, following the current property
     QGroupBox* dettaglio = m_f.cxTabSheetIMMOBILI()->gruppoDettaglio();
-    m_pannello = new PannelloImmobile(m_f.dati(), dettaglio);
+    m_pannello = new PannelloImmobile(m_archivio, m_f.dati(), dettaglio);
     if (!dettaglio->layout())
         new QVBoxLayout(dettaglio);
     dettaglio->layout()->addWidget(m_pannello);
@@ -248,12 +250,12 @@ void InserimentoDati::ActionDuplicaExecute()
     const Pagina p = m_f.paginaCorrente();
     switch (p) {
     case Pagina::Soggetti:
-        if (DuplicaSoggetto(soggetti()))
+        if (DuplicaSoggetto(m_archivio, soggetti()))
             m_f.ScorrimentoSoggetti(true); // the copy is the current taxpayer
         SelezionaRigaFocalizzata(grigliaPagina(p));
         break;
     case Pagina::Immobili:
-        DuplicaImmobile(immobili());
+        DuplicaImmobile(m_archivio, immobili());
         SelezionaRigaFocalizzata(grigliaPagina(p));
         break;
     case Pagina::Dichiarazioni: {
@@ -277,12 +279,12 @@ void InserimentoDati::ActionEliminaExecute()
         if (!Corrente(soggetti()))
             return;
         Clessidra c;
-        EliminaSoggetti(soggetti(), selezione(grigliaPagina(p)));
+        EliminaSoggetti(m_archivio, soggetti(), selezione(grigliaPagina(p)));
         SelezionaRigaFocalizzata(grigliaPagina(p));
         break;
     }
     case Pagina::Immobili:
-        EliminaImmobili(immobili(), selezione(grigliaPagina(p)));
+        EliminaImmobili(m_archivio, immobili(), selezione(grigliaPagina(p)));
         SelezionaRigaFocalizzata(grigliaPagina(p));
         break;
     case Pagina::Dichiarazioni: {
@@ -290,7 +292,7 @@ void InserimentoDati::ActionEliminaExecute()
         Griglia* g = grigliaScheda(s);
         switch (s) {
         case SchedaDichiarazione::Dichiarante:
-            EliminaDichiarazioni(*tabellaScheda(s), selezione(g));
+            EliminaDichiarazioni(m_archivio, *tabellaScheda(s), selezione(g));
             break;
         case SchedaDichiarazione::Contitolari:
             EliminaSelezionati(*tabellaScheda(s), selezione(g), QStringLiteral("Eliminare i contitolari selezionati?"),
@@ -309,7 +311,7 @@ void InserimentoDati::ActionEliminaExecute()
         break;
     }
     case Pagina::RegistroDocumenti:
-        EliminaDocumenti(m_f.dati().DBISAMTableDOCUMENTI, selezione(grigliaPagina(p)));
+        EliminaDocumenti(m_archivio, m_f.dati().DBISAMTableDOCUMENTI, selezione(grigliaPagina(p)));
         SelezionaRigaFocalizzata(grigliaPagina(p));
         break;
     default:
@@ -376,7 +378,7 @@ void InserimentoDati::RiempiGruppi()
         m_soggetto->RiempiGruppi();
     if (!m_gruppo)
         return;
-    const ElencoGruppi e = vx::RiempiGruppi(TipoComboGruppo::Filtro, m_gruppo->count() > 0, m_gruppo->currentText());
+    const ElencoGruppi e = vx::RiempiGruppi(m_archivio, TipoComboGruppo::Filtro, m_gruppo->count() > 0, m_gruppo->currentText());
     QSignalBlocker blocco(m_gruppo);
     const int prima = m_gruppo->currentIndex();
     m_gruppo->clear();
@@ -436,7 +438,7 @@ void InserimentoDati::ActionQuotePossessoExecute()
         InserimentoDati* d;
         ~Scorrimento() { EseguiGestore([this] { d->scorrimentoImmobili(); }); }
     } dopo{this};
-    AssegnaQuotePossesso(immobili(), selezione(grigliaPagina(Pagina::Immobili)), EseguiProvenienza);
+    AssegnaQuotePossesso(m_archivio, immobili(), selezione(grigliaPagina(Pagina::Immobili)), EseguiProvenienza);
 }
 
 void InserimentoDati::ActionUtilizzoExecute()
@@ -446,7 +448,7 @@ void InserimentoDati::ActionUtilizzoExecute()
         ~Scorrimento() { EseguiGestore([this] { d->scorrimentoImmobili(); }); }
     } dopo{this};
     DatiMainForm& d = m_f.dati();
-    AssegnaUtilizzo(immobili(), selezione(grigliaPagina(Pagina::Immobili)), d.DBISAMTableCOMUNI, d.DBISAMTableALIQUOTE,
+    AssegnaUtilizzo(m_archivio, immobili(), selezione(grigliaPagina(Pagina::Immobili)), d.DBISAMTableCOMUNI, d.DBISAMTableALIQUOTE,
                     EseguiUtilizzo);
 }
 
@@ -465,16 +467,16 @@ void InserimentoDati::ActionOrdinaImmobiliExecute()
 
 void InserimentoDati::ActionRicalcolaValoreSingleExecute(bool interoArchivio)
 {
-    RicalcolaValoreImmobili(immobili(), idSoggetto(), interoArchivio, [](const QString& c, bool a, double r) {
-        return ValoreDaMoltiplicatori(c, a, r);
+    RicalcolaValoreImmobili(m_archivio, immobili(), idSoggetto(), interoArchivio, [this](const QString& c, bool a, double r) {
+        return ValoreDaMoltiplicatori(m_archivio, c, a, r);
     });
 }
 
-InserimentoDati* CollegaInserimentoDati(TMainForm& finestra)
+InserimentoDati* CollegaInserimentoDati(TMainForm& finestra, const Archivio& archivio)
 {
     if (auto* gia = finestra.findChild<InserimentoDati*>(QStringLiteral("InserimentoDati"), Qt::FindDirectChildrenOnly))
         return gia;
-    return new InserimentoDati(finestra);
+    return new InserimentoDati(finestra, archivio);
 }
 
 } // namespace vx

@@ -12,6 +12,8 @@
 
 namespace vx {
 
+class Archivio;
+
 class Griglia;
 
 class TMainForm;
@@ -28,7 +30,8 @@ class Table;
 class InserimentoDati : public QObject {
     Q_OBJECT
 public:
-    explicit InserimentoDati(TMainForm& finestra);
+    // The work runs on the window's cursors and on `archivio` (which outlives it).
+    InserimentoDati(TMainForm& finestra, const Archivio& archivio);
 
     TMainForm& finestra() const { return m_f; }
     // The group filter (first item "TUTTI").
@@ -91,6 +94,7 @@ private:
     void imposta(const QString& azione, std::function<void()> lavoro);
 
     TMainForm& m_f;
+    const Archivio& m_archivio;
     QPointer<QComboBox> m_gruppo;
     QPointer<PannelloImmobile> m_pannello;
     QPointer<DettaglioSoggetto> m_soggetto;
@@ -98,6 +102,6 @@ private:
 };
 
 // Installs the data-entry work on the window (owned by it).
-InserimentoDati* CollegaInserimentoDati(TMainForm& finestra);
+InserimentoDati* CollegaInserimentoDati(TMainForm& finestra, const Archivio& archivio);
 
 } // namespace vx

@@ -1,4 +1,5 @@
 #include "entry/ui/PannelloImmobile.h"
+#include "core/Archivio.h"
 #include "core/ui/Gestori.h"
 
 #include "core/ComandiCampo.h"
@@ -76,7 +77,8 @@ QWidget* ConPulsante(QWidget* editore, QToolButton* pulsante, QWidget* parent)
 
 } // namespace
 
-PannelloImmobile::PannelloImmobile(DatiMainForm& dati, QWidget* parent) : QWidget(parent), m_dati(dati)
+PannelloImmobile::PannelloImmobile(const Archivio& archivio, DatiMainForm& dati, QWidget* parent)
+    : QWidget(parent), m_archivio(archivio), m_dati(dati)
 {
     setObjectName(QStringLiteral("PannelloImmobile"));
     Table& t = dati.DBISAMTableIMMOBILI;
@@ -302,13 +304,13 @@ void PannelloImmobile::aggiorna()
         if (esenzione)
             return esenzione(comune);
         if (!m_esenzioni.contains(comune)) {
-            FonteAliquote fonte;
+            FonteAliquote fonte(m_archivio.percorso(Cartella::Sistema));
             m_esenzioni.insert(comune, comune.isEmpty() ? 0
                                                         : EsenzioneTerreniAgricoli(fonte, comune, QString::fromLatin1(usi::TerreniAgricoli)));
         }
         return m_esenzioni.value(comune);
     };
-    m_stato = CalcolaStatoPannello(t, conMemoria);
+    m_stato = CalcolaStatoPannello(m_archivio, t, conMemoria);
     cxDBCheckBoxTERRENOIMPAGRICOLO->setVisible(m_stato.terrenoImpAgricoloVisibile);
     cxDBCheckBoxPORZIONEABPRINC->setVisible(m_stato.porzioneAbPrincVisibile);
     cxDBCheckBoxTERRENOZA->setVisible(m_stato.terrenoZaVisibile);

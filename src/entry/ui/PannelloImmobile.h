@@ -10,6 +10,8 @@
 
 namespace vx {
 
+class Archivio;
+
 class DatiMainForm;
 
 // The property detail of the properties page: cadastral data, value, flags, the simplified
@@ -19,7 +21,7 @@ class DatiMainForm;
 class PannelloImmobile : public QWidget {
     Q_OBJECT
 public:
-    PannelloImmobile(DatiMainForm& dati, QWidget* parent = nullptr);
+    PannelloImmobile(const Archivio& archivio, DatiMainForm& dati, QWidget* parent = nullptr);
 
     // Work the window supplies: the share / use assignment for the focused property, the
     // value calculators, the municipality detail and the deliberation lookup.
@@ -31,7 +33,7 @@ public:
     std::function<void(const QString& codice, const QString& nome)> cercaDelibera;
     // The fraction dialog (EseguiCalcolaQuota unless replaced).
     std::function<double()> calcolaQuota;
-    // Farm-land exemption of a municipality (the rates of SystemPath unless replaced).
+    // Farm-land exemption of a municipality (the archive's rates unless replaced).
     EsenzioneTerreniFn esenzione;
 
     const StatoPannelloImmobile& stato() const { return m_stato; }
@@ -76,6 +78,7 @@ public slots:
 
 private:
     void solaLettura(QLineEdit* e, bool sola);
+    const Archivio& m_archivio;
     DatiMainForm& m_dati;
     LegameTabella* m_legame;
     StatoPannelloImmobile m_stato;

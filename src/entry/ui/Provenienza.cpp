@@ -1,4 +1,5 @@
 #include "entry/ui/Provenienza.h"
+#include "core/Archivio.h"
 #include "core/ui/Gestori.h"
 
 #include "entry/ui/CalcolaQuota.h"
@@ -154,7 +155,7 @@ void TPeriodiForm::done(int r)
 
 // ---- Shares ----
 
-TProvenienzaForm::TProvenienzaForm(QWidget* parent) : TPeriodiForm(parent)
+TProvenienzaForm::TProvenienzaForm(const Archivio& archivio, QWidget* parent) : TPeriodiForm(parent), logica(archivio)
 {
     setObjectName(QStringLiteral("ProvenienzaForm"));
     using T = ColonnaPeriodo::Tipo;
@@ -187,9 +188,10 @@ void TProvenienzaForm::cxGridDBTableView1QUOTAPropertiesButtonClick()
     aggiornaOK();
 }
 
-bool EseguiProvenienza(QString& cProvenienzaTesto, const QList<qint64>& aIDImmobile, QWidget* parent)
+bool EseguiProvenienza(const Archivio& archivio, QString& cProvenienzaTesto, const QList<qint64>& aIDImmobile,
+                       QWidget* parent)
 {
-    TProvenienzaForm f(parent);
+    TProvenienzaForm f(archivio, parent);
     f.cProvenienzaTesto = cProvenienzaTesto;
     f.aIDImmobile = aIDImmobile;
     f.exec();

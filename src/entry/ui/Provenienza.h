@@ -13,6 +13,8 @@ class QHBoxLayout;
 
 namespace vx {
 
+class Archivio;
+
 // What the shares and uses dialogs share: the grid over the in-memory periods, the buttons
 // Appendi, Elimina, "Copia dati da altro immobile", OK and "Annulla", the grid's popup
 // menu. The logic lives in a LogicaPeriodi.
@@ -63,7 +65,7 @@ private:
 class TProvenienzaForm : public TPeriodiForm {
     Q_OBJECT
 public:
-    explicit TProvenienzaForm(QWidget* parent = nullptr);
+    explicit TProvenienzaForm(const Archivio& archivio, QWidget* parent = nullptr);
 
     LogicaProvenienza logica;
     QList<qint64>& aIDImmobile = logica.aIDImmobile;
@@ -84,6 +86,6 @@ protected:
 
 // Creates the dialog with the ids (negated) and shows it; the text comes back also when
 // cancelled. True when confirmed.
-bool EseguiProvenienza(QString& cProvenienzaTesto, const QList<qint64>& aIDImmobile, QWidget* parent = nullptr);
+bool EseguiProvenienza(const Archivio& archivio, QString& cProvenienzaTesto, const QList<qint64>& aIDImmobile, QWidget* parent = nullptr);
 
 } // namespace vx

@@ -1,4 +1,5 @@
 #include "entry/ui/Utilizzo.h"
+#include "core/Archivio.h"
 #include "core/ui/Gestori.h"
 
 #include "core/DatiMainForm.h"
@@ -12,7 +13,8 @@ namespace vx {
 
 std::function<void()> TUtilizzoForm::DettaglioComuni;
 
-TUtilizzoForm::TUtilizzoForm(QWidget* parent) : TPeriodiForm(parent)
+TUtilizzoForm::TUtilizzoForm(const Archivio& archivio, db::Table* comuni, QWidget* parent)
+    : TPeriodiForm(parent), logica(archivio)
 {
     setObjectName(QStringLiteral("UtilizzoForm"));
     using T = ColonnaPeriodo::Tipo;
@@ -33,8 +35,7 @@ TUtilizzoForm::TUtilizzoForm(QWidget* parent) : TPeriodiForm(parent)
     cxButtonALIQUOTE->setObjectName(QStringLiteral("cxButtonALIQUOTE"));
     m_pulsanti->insertWidget(3, cxButtonALIQUOTE);
     Collega(cxButtonALIQUOTE, &QPushButton::clicked, this, &TUtilizzoForm::cxButtonALIQUOTEClick);
-    if (MainFormDisponibile())
-        logica.DBISAMTableCOMUNI = &MainForm().DBISAMTableCOMUNI;
+    logica.DBISAMTableCOMUNI = comuni;
     logica.dettaglioComuni = [] {
         if (DettaglioComuni)
             DettaglioComuni();
@@ -62,10 +63,10 @@ void TUtilizzoForm::cxButtonALIQUOTEClick()
     modello->voci = logica.usi;
 }
 
-bool EseguiUtilizzo(QString& cUtilizzoTesto, QString& cTipo, db::Table& aliquote, const QList<qint64>& aIDImmobile,
-                    QWidget* parent)
+bool EseguiUtilizzo(const Archivio& archivio, db::Table* comuni, QString& cUtilizzoTesto, QString& cTipo,
+                    db::Table& aliquote, const QList<qint64>& aIDImmobile, QWidget* parent)
 {
-    TUtilizzoForm f(parent);
+    TUtilizzoForm f(archivio, comuni, parent);
     f.cUtilizzoTesto = cUtilizzoTesto;
     f.cTipo = cTipo;
     f.DBISAMTableALIQUOTE = &aliquote;

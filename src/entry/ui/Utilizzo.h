@@ -5,11 +5,14 @@
 
 namespace vx {
 
+class Archivio;
+
 // "Periodi di utilizzo - Anno 2021".
 class TUtilizzoForm : public TPeriodiForm {
     Q_OBJECT
 public:
-    explicit TUtilizzoForm(QWidget* parent = nullptr);
+    // `comuni`: the window's municipalities (for the municipality detail), or nullptr.
+    TUtilizzoForm(const Archivio& archivio, db::Table* comuni, QWidget* parent = nullptr);
 
     LogicaUtilizzo logica;
     QList<qint64>& aIDImmobile = logica.aIDImmobile;
@@ -36,7 +39,7 @@ protected:
 
 // Creates the dialog with the text, the rates table and the ids (negated) and shows it;
 // text and common use come back also when cancelled. True when confirmed.
-bool EseguiUtilizzo(QString& cUtilizzoTesto, QString& cTipo, db::Table& aliquote, const QList<qint64>& aIDImmobile,
+bool EseguiUtilizzo(const Archivio& archivio, db::Table* comuni, QString& cUtilizzoTesto, QString& cTipo, db::Table& aliquote, const QList<qint64>& aIDImmobile,
                     QWidget* parent = nullptr);
 
 } // namespace vx

@@ -7,6 +7,7 @@
 //                                    the same on what an interrupted installation left (the
 //                                    rates file too when the settings are given)
 // Exit code 0 when the step succeeded; on a failed check the reason goes to stderr.
+#include "core/Archivio.h"
 #include "core/Globali.h"
 #include "core/Tabelle.h"
 #include "platform/Database.h"
@@ -32,14 +33,19 @@ struct Fallito : Errore {
     using Errore::Errore;
 };
 
+// The installation the driver works on, read from its settings file.
+Archivio g_archivio;
+
 void CaricaInstallazione(const QString& file)
 {
     const Impostazioni imp = Impostazioni::Carica(file);
-    if (!LeggiCartelle(imp))
+    Cartelle cartelle;
+    if (!LeggiCartelle(imp) || !Archivio::LeggiCartelle(imp, cartelle))
         throw Fallito("impostazioni senza cartelle: " + file);
     const QString password = imp.installazione(QString::fromLatin1(ImpostazionePasswordDatabase));
     db::Database::addPassword(password);
-    ImpostaPasswordDatabase(password);
+    g_archivio = Archivio(cartelle);
+    g_archivio.impostaPasswordDatabase(password);
 }
 
 const char* const kComuni[] = {"ROMA", "MILANO", "TORINO", "NAPOLI", "BOLOGNA"};
@@ -141,8 +147,7 @@ void Calcola()
         for (s.first(); !s.eof(); s.next())
             ids.push_back(s["IDUNICO"].asInteger());
     }
-    const Archivio archivio = Archivio::DaGlobali();
-    CalcoloIMU2021 calcolo(archivio);
+    CalcoloIMU2021 calcolo(g_archivio);
     calcolo.CalcolaSoggetti(ids, 20);
 }
 
