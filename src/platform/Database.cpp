@@ -821,6 +821,7 @@ void Database::commit()
         if (!sqlite3_get_autocommit(m_db))
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         m_depth = 0;
+        m_catalog = false;
         invalidateTables();
         throw e;
     }
@@ -841,6 +842,7 @@ void Database::rollback()
         rc = sqlite3_exec(m_db, ("ROLLBACK TO SAVEPOINT " + sp + "; RELEASE SAVEPOINT " + sp).constData(), nullptr, nullptr, nullptr);
     }
     --m_depth;
+    m_catalog = false; // the catalog may have been made in what was rolled back
     invalidateTables();
     if (rc != SQLITE_OK)
         throwSqlite(m_db, rc, QStringLiteral("rollback"));

@@ -56,7 +56,7 @@ int modo(const QString& file)
 void rawExec(const QString& file, const char* sql)
 {
     sqlite3* h = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
     EXPECT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
     sqlite3_close_v2(h);
 }
@@ -302,6 +302,20 @@ TEST_F(CatalogoTest, AHalfMadeCatalogIsCompleted)
     Table g(dir, "GRUPPI");
     g.open();
     EXPECT_EQ(g.userVersion().minor, 1);
+}
+
+TEST_F(CatalogoTest, ACatalogMadeInARolledBackTransactionIsMadeAgain)
+{
+    const QString nuova = tmp.sub("NUOVA");
+    rawExec(nuova + "/TABELLE.VXDB", "CREATE TABLE ALTRO(X)"); // a database without catalog
+    auto db = Database::forFolder(nuova);
+    {
+        Transaction tx(db);
+        db->createTable(TableBuilder("GRUPPI").autoinc("IDUNICO").primary({"IDUNICO"}));
+    } // rolled back, the catalog with it
+    EXPECT_FALSE(db->tableExists("GRUPPI"));
+    db->createTable(TableBuilder("GRUPPI").autoinc("IDUNICO").string("DESCRIZIONE", 60).primary({"IDUNICO"}));
+    EXPECT_EQ(db->tableDef("GRUPPI").fields.size(), 2);
 }
 
 TEST_F(CatalogoTest, ADamagedCatalogIsAnErrorNamingTheTable)
