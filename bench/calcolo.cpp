@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <unordered_map>
 #include <vector>
 
 using namespace vx;
@@ -190,76 +191,156 @@ QString Elenco(const QStringList& nomi, const QString& pre = {})
     return q.join(", ");
 }
 
+// A column value as SQLite holds it.
+struct Val {
+    int tipo = SQLITE_NULL;
+    double r = 0;
+    qint64 i = 0;
+    QByteArray t;
+    static Val Di(sqlite3_stmt* st, int c)
+    {
+        Val v;
+        v.tipo = sqlite3_column_type(st, c);
+        if (v.tipo == SQLITE_FLOAT)
+            v.r = sqlite3_column_double(st, c);
+        else if (v.tipo == SQLITE_INTEGER)
+            v.i = sqlite3_column_int64(st, c);
+        else if (v.tipo != SQLITE_NULL)
+            v.t = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+        return v;
+    }
+    bool operator==(const Val& o) const { return tipo == o.tipo && r == o.r && i == o.i && t == o.t; }
+    void lega(sqlite3_stmt* st, int c) const
+    {
+        if (tipo == SQLITE_FLOAT)
+            sqlite3_bind_double(st, c, r);
+        else if (tipo == SQLITE_INTEGER)
+            sqlite3_bind_int64(st, c, i);
+        else if (tipo == SQLITE_NULL)
+            sqlite3_bind_null(st, c);
+        else
+            sqlite3_bind_text(st, c, t.constData(), int(t.size()), SQLITE_STATIC);
+    }
+};
+
 // The raw floor of a pass: read the taxpayer's properties (inputs and the columns the
 // computation writes) and their period rows with prepared statements, write the
-// computation's columns of every property back, and rebuild the taxpayer's summary rows
-// and detail lines.
+// computation's columns of every property, and rebuild the taxpayer's summary rows and
+// detail lines. The values written are those the computation leaves after that pass
+// (recorded beforehand), so that the same pages change and the same commits flush.
 class Grezzo {
 public:
     Grezzo()
     {
-        sqlite3* d = db::Database::forFolder(DataPath)->handle();
-        sqlite3* m = db::Database::forFolder(db::Database::Memory)->handle();
+        m_d = db::Database::forFolder(DataPath)->handle();
+        m_m = db::Database::forFolder(db::Database::Memory)->handle();
         const QStringList ingressi{"COMUNE", "CATASTO", "CATEGORIA", "VALORE", "TERRENOIMPAGRICOLO", "TERRENOZA", "ACCONTOALI2021",
                                    "PORZIONEABPRINC", "DANONCONTEGGIARE", "ESENTEACCONTO2021", "ESENTESALDO2021", "SIMPLEINPUT",
                                    "SIMPLEQUOTA", "SIMPLETIPO", "SIMPLENUMEROTESTE", "SIMPLERIDUZIONEPERC"};
         const QStringList scritte = ColonneScritte();
         m_scritte = int(scritte.size());
         m_primaScritta = 1 + int(ingressi.size());
-        m_selIm = db::Statement(d, "SELECT rowid, " + Elenco(ingressi) + ", " + Elenco(scritte)
-                                       + " FROM IMMOBILI WHERE IDSOGGETTO = ?1 ORDER BY IDSOGGETTO, ORDINE, rowid");
-        m_selPos = db::Statement(d, "SELECT IDIMMOBILE, QUOTA, DDIACQ, DDIVEN FROM PROVENIENZA WHERE IDIMMOBILE IN "
-                                    "(SELECT IDUNICO FROM IMMOBILI WHERE IDSOGGETTO = ?1) ORDER BY IDIMMOBILE, DDIACQ, rowid");
-        m_selUsi = db::Statement(d, "SELECT IDIMMOBILE, UTILIZZO, UTILIZZODAL, UTILIZZOAL, RIDUZIONEPERC, NUMEROTESTE FROM UTILIZZO "
-                                    "WHERE IDIMMOBILE IN (SELECT IDUNICO FROM IMMOBILI WHERE IDSOGGETTO = ?1) "
-                                    "ORDER BY IDIMMOBILE, UTILIZZODAL, rowid");
+        m_selIm = db::Statement(m_d, "SELECT rowid, " + Elenco(ingressi) + ", " + Elenco(scritte)
+                                         + " FROM IMMOBILI WHERE IDSOGGETTO = ?1 ORDER BY IDSOGGETTO, ORDINE, rowid");
+        m_selPos = db::Statement(m_d, "SELECT IDIMMOBILE, QUOTA, DDIACQ, DDIVEN FROM PROVENIENZA WHERE IDIMMOBILE IN "
+                                      "(SELECT IDUNICO FROM IMMOBILI WHERE IDSOGGETTO = ?1) ORDER BY IDIMMOBILE, DDIACQ, rowid");
+        m_selUsi = db::Statement(m_d, "SELECT IDIMMOBILE, UTILIZZO, UTILIZZODAL, UTILIZZOAL, RIDUZIONEPERC, NUMEROTESTE FROM UTILIZZO "
+                                      "WHERE IDIMMOBILE IN (SELECT IDUNICO FROM IMMOBILI WHERE IDSOGGETTO = ?1) "
+                                      "ORDER BY IDIMMOBILE, UTILIZZODAL, rowid");
         QStringList set;
         for (const QString& c : scritte)
             set << db::quoteId(c) + " = ?";
-        m_updIm = db::Statement(d, "UPDATE IMMOBILI SET " + set.join(", ") + " WHERE rowid = ?");
-        QStringList riep;
-        for (const auto& c : CampiRIEPILOGO)
-            if (QString(c.nome) != "IDUNICO" && !QString(c.nome).contains("SANZINT"))
-                riep << c.nome;
-        m_colRiep = int(riep.size());
-        QStringList det{"DESCRIZIONE", "ACCONTO", "ACCONTO-COMUNE", "ACCONTO-STATO", "SALDO", "SALDO-COMUNE", "SALDO-STATO",
-                        "TOTALE", "TOTALE-COMUNE", "TOTALE-STATO"};
-        m_colDet = int(det.size());
-        m_selRiep = db::Statement(m, "SELECT IDUNICO, " + Elenco(riep) + " FROM RIEPILOGO WHERE IDSOGGETTO = ?1");
-        m_selDet = db::Statement(m, "SELECT d.IDRIEPILOGO, " + Elenco(det, "d.") + " FROM DETTAGLIORIEPILOGO d JOIN RIEPILOGO r "
-                                    "ON r.IDUNICO = d.IDRIEPILOGO WHERE r.IDSOGGETTO = ?1");
-        m_delDet = db::Statement(m, "DELETE FROM DETTAGLIORIEPILOGO WHERE IDRIEPILOGO IN (SELECT IDUNICO FROM RIEPILOGO WHERE IDSOGGETTO = ?1)");
-        m_delRiep = db::Statement(m, "DELETE FROM RIEPILOGO WHERE IDSOGGETTO = ?1");
-        m_insRiep = db::Statement(m, "INSERT INTO RIEPILOGO (" + Elenco(riep) + ") VALUES (" + QStringList(riep.size(), "?").join(", ") + ")");
-        m_insDet = db::Statement(m, "INSERT INTO DETTAGLIORIEPILOGO (IDRIEPILOGO, " + Elenco(det) + ") VALUES (?, "
-                                        + QStringList(det.size(), "?").join(", ") + ")");
+        m_updIm = db::Statement(m_d, "UPDATE IMMOBILI SET " + set.join(", ") + " WHERE rowid = ?");
+        for (const char* fase : {"A", "S"}) {
+            sqlite3_exec(m_m, QStringLiteral("DROP TABLE IF EXISTS RIEPILOGO_%1; DROP TABLE IF EXISTS DETTAGLIO_%1;").arg(fase).toUtf8(),
+                         nullptr, nullptr, nullptr);
+            sqlite3_exec(m_m, QStringLiteral("CREATE TABLE RIEPILOGO_%1 AS SELECT * FROM RIEPILOGO WHERE 0; "
+                                             "CREATE TABLE DETTAGLIO_%1 AS SELECT * FROM DETTAGLIORIEPILOGO WHERE 0; "
+                                             "CREATE INDEX RIEPILOGO_%1_S ON RIEPILOGO_%1(IDSOGGETTO); "
+                                             "CREATE INDEX DETTAGLIO_%1_R ON DETTAGLIO_%1(IDRIEPILOGO);")
+                                  .arg(fase)
+                                  .toUtf8(),
+                         nullptr, nullptr, nullptr);
+        }
+        for (int f = 0; f < 2; ++f) {
+            const QString n = f == 0 ? "A" : "S";
+            m_insRiep[f] = db::Statement(m_m, "INSERT INTO RIEPILOGO SELECT * FROM RIEPILOGO_" + n + " WHERE IDSOGGETTO = ?1");
+            m_insDet[f] = db::Statement(m_m, "INSERT INTO DETTAGLIORIEPILOGO SELECT d.* FROM DETTAGLIO_" + n + " d WHERE d.IDRIEPILOGO IN "
+                                                 "(SELECT IDUNICO FROM RIEPILOGO_" + n + " WHERE IDSOGGETTO = ?1)");
+            m_copiaRiep[f] = db::Statement(m_m, "INSERT INTO RIEPILOGO_" + n + " SELECT * FROM RIEPILOGO WHERE IDSOGGETTO = ?1");
+            m_copiaDet[f] = db::Statement(m_m, "INSERT INTO DETTAGLIO_" + n + " SELECT d.* FROM DETTAGLIORIEPILOGO d WHERE d.IDRIEPILOGO IN "
+                                                   "(SELECT IDUNICO FROM RIEPILOGO WHERE IDSOGGETTO = ?1)");
+        }
+        m_delDet = db::Statement(m_m, "DELETE FROM DETTAGLIORIEPILOGO WHERE IDRIEPILOGO IN (SELECT IDUNICO FROM RIEPILOGO WHERE IDSOGGETTO = ?1)");
+        m_delRiep = db::Statement(m_m, "DELETE FROM RIEPILOGO WHERE IDSOGGETTO = ?1");
     }
 
-    double Passo(qint64 id)
+    // Records what a pass of `fase` (0 acconto, 1 saldo) leaves for the taxpayer, as the
+    // tables hold it now.
+    void Registra(qint64 id, int fase)
+    {
+        auto& righe = m_valori[id];
+        m_selIm.reset();
+        sqlite3_bind_int64(m_selIm.handle(), 1, id);
+        size_t k = 0;
+        while (m_selIm.step()) {
+            if (righe.size() <= k)
+                righe.emplace_back();
+            auto& r = righe[k++];
+            r.fase[fase].resize(size_t(m_scritte));
+            for (int c = 0; c < m_scritte; ++c)
+                r.fase[fase][size_t(c)] = Val::Di(m_selIm.handle(), m_primaScritta + c);
+        }
+        for (db::Statement* q : {&m_copiaRiep[fase], &m_copiaDet[fase]}) {
+            q->reset();
+            sqlite3_bind_int64(q->handle(), 1, id);
+            q->exec();
+        }
+    }
+    // Keeps of each property only the columns that differ between the two passes.
+    void Compatta()
+    {
+        for (auto& [id, righe] : m_valori)
+            for (auto& r : righe) {
+                for (int c = 0; c < m_scritte; ++c)
+                    if (!(r.fase[0][size_t(c)] == r.fase[1][size_t(c)])) {
+                        r.colonne.push_back(c);
+                        r.diversi[0].push_back(r.fase[0][size_t(c)]);
+                        r.diversi[1].push_back(r.fase[1][size_t(c)]);
+                    }
+                r.fase[0].clear();
+                r.fase[1].clear();
+                r.fase[0].shrink_to_fit();
+                r.fase[1].shrink_to_fit();
+            }
+    }
+
+    double Passo(qint64 id, int fase)
     {
         double somma = 0;
-        struct Riga {
-            qint64 rowid;
-            std::vector<double> numeri;
-            std::vector<QString> testi;
-        };
-        std::vector<Riga> righe;
+        auto& valori = m_valori[id];
         m_selIm.reset();
         sqlite3_bind_int64(m_selIm.handle(), 1, id);
         const int n = m_selIm.columnCount();
+        std::vector<Val> riga(static_cast<size_t>(n));
+        size_t k = 0;
         while (m_selIm.step()) {
-            Riga r{m_selIm.columnInt(0), {}, {}};
-            r.numeri.resize(size_t(n));
-            r.testi.resize(size_t(n));
-            for (int c = 1; c < n; ++c) {
-                const int t = sqlite3_column_type(m_selIm.handle(), c);
-                if (t == SQLITE_TEXT)
-                    r.testi[size_t(c)] = m_selIm.columnText(c);
-                else
-                    r.numeri[size_t(c)] = m_selIm.columnDouble(c);
+            sqlite3_stmt* st = m_selIm.handle();
+            for (int c = 1; c < n; ++c)
+                riga[size_t(c)] = Val::Di(st, c);
+            somma += riga[4].r;
+            // the computation's columns as that pass leaves them
+            if (k < valori.size()) {
+                const auto& v = valori[k];
+                for (size_t j = 0; j < v.colonne.size(); ++j)
+                    riga[size_t(m_primaScritta + v.colonne[j])] = v.diversi[fase][j];
             }
-            somma += r.numeri[4];
-            righe.push_back(std::move(r));
+            ++k;
+            m_updIm.reset();
+            for (int c = 0; c < m_scritte; ++c)
+                riga[size_t(m_primaScritta + c)].lega(m_updIm.handle(), c + 1);
+            sqlite3_bind_int64(m_updIm.handle(), m_scritte + 1, sqlite3_column_int64(st, 0));
+            m_updIm.exec();
         }
         for (db::Statement* p : {&m_selPos, &m_selUsi}) {
             p->reset();
@@ -270,90 +351,43 @@ public:
                 benchmark::DoNotOptimize(p->columnText(3));
             }
         }
-        for (const Riga& r : righe) {
-            m_updIm.reset();
-            for (int c = 0; c < m_scritte; ++c) {
-                const size_t k = size_t(m_primaScritta + c);
-                if (!r.testi[k].isEmpty()) {
-                    const QByteArray b = r.testi[k].toUtf8();
-                    sqlite3_bind_text(m_updIm.handle(), c + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-                } else {
-                    sqlite3_bind_double(m_updIm.handle(), c + 1, r.numeri[k]);
-                }
-            }
-            sqlite3_bind_int64(m_updIm.handle(), m_scritte + 1, r.rowid);
-            m_updIm.exec();
-        }
-        // the summary rows and their lines, written again as they are
-        struct RigaR {
-            qint64 id;
-            std::vector<double> numeri;
-            std::vector<QString> testi;
-        };
-        std::vector<RigaR> riep;
-        m_selRiep.reset();
-        sqlite3_bind_int64(m_selRiep.handle(), 1, id);
-        while (m_selRiep.step()) {
-            RigaR r{m_selRiep.columnInt(0), std::vector<double>(size_t(m_colRiep)), std::vector<QString>(size_t(m_colRiep))};
-            for (int c = 0; c < m_colRiep; ++c) {
-                if (sqlite3_column_type(m_selRiep.handle(), c + 1) == SQLITE_TEXT)
-                    r.testi[size_t(c)] = m_selRiep.columnText(c + 1);
-                else
-                    r.numeri[size_t(c)] = m_selRiep.columnDouble(c + 1);
-            }
-            riep.push_back(std::move(r));
-        }
-        struct RigaD {
-            qint64 riep;
-            QString descr;
-            std::vector<double> numeri;
-        };
-        std::vector<RigaD> det;
-        m_selDet.reset();
-        sqlite3_bind_int64(m_selDet.handle(), 1, id);
-        while (m_selDet.step()) {
-            RigaD r{m_selDet.columnInt(0), m_selDet.columnText(1), std::vector<double>(size_t(m_colDet))};
-            for (int c = 1; c < m_colDet; ++c)
-                r.numeri[size_t(c)] = m_selDet.columnDouble(c + 1);
-            det.push_back(std::move(r));
-        }
-        for (db::Statement* p : {&m_delDet, &m_delRiep}) {
+        for (db::Statement* p : {&m_delDet, &m_delRiep, &m_insRiep[fase], &m_insDet[fase]}) {
             p->reset();
             sqlite3_bind_int64(p->handle(), 1, id);
             p->exec();
-        }
-        sqlite3* m = db::Database::forFolder(db::Database::Memory)->handle();
-        for (const RigaR& r : riep) {
-            m_insRiep.reset();
-            for (int c = 0; c < m_colRiep; ++c) {
-                if (!r.testi[size_t(c)].isEmpty()) {
-                    const QByteArray b = r.testi[size_t(c)].toUtf8();
-                    sqlite3_bind_text(m_insRiep.handle(), c + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-                } else {
-                    sqlite3_bind_double(m_insRiep.handle(), c + 1, r.numeri[size_t(c)]);
-                }
-            }
-            m_insRiep.exec();
-            const qint64 nuovo = sqlite3_last_insert_rowid(m);
-            for (const RigaD& l : det) {
-                if (l.riep != r.id)
-                    continue;
-                m_insDet.reset();
-                sqlite3_bind_int64(m_insDet.handle(), 1, nuovo);
-                const QByteArray b = l.descr.toUtf8();
-                sqlite3_bind_text(m_insDet.handle(), 2, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-                for (int c = 1; c < m_colDet; ++c)
-                    sqlite3_bind_double(m_insDet.handle(), c + 2, l.numeri[size_t(c)]);
-                m_insDet.exec();
-            }
         }
         return somma;
     }
 
 private:
-    int m_scritte = 0, m_primaScritta = 0, m_colRiep = 0, m_colDet = 0;
-    db::Statement m_selIm, m_selPos, m_selUsi, m_updIm, m_selRiep, m_selDet, m_delDet, m_delRiep, m_insRiep, m_insDet;
+    struct Valori {
+        std::vector<Val> fase[2];
+        std::vector<int> colonne;
+        std::vector<Val> diversi[2];
+    };
+    sqlite3 *m_d = nullptr, *m_m = nullptr;
+    int m_scritte = 0, m_primaScritta = 0;
+    std::unordered_map<qint64, std::vector<Valori>> m_valori;
+    db::Statement m_selIm, m_selPos, m_selUsi, m_updIm, m_delDet, m_delRiep;
+    db::Statement m_insRiep[2], m_insDet[2], m_copiaRiep[2], m_copiaDet[2];
 };
+
+// Records for the raw floor what both passes leave for each taxpayer; the archive is left
+// as the second pass leaves it.
+void Registra(Grezzo& g, CalcoloIMU2021& calcolo, const std::vector<qint64>& soggetti)
+{
+    db::Transaction tx(std::vector<std::shared_ptr<db::Database>>{db::Database::forFolder(DataPath),
+                                                                   db::Database::forFolder(db::Database::Memory)});
+    for (qint64 id : soggetti) {
+        calcolo.ImpostaSoggetto(id);
+        calcolo.CalcolaIMU2021(true);
+        g.Registra(id, 0);
+        calcolo.CalcolaIMU2021(false);
+        g.Registra(id, 1);
+    }
+    tx.commit();
+    g.Compatta();
+}
 
 std::vector<std::shared_ptr<db::Database>> Basi()
 {
@@ -363,15 +397,14 @@ std::vector<std::shared_ptr<db::Database>> Basi()
 constexpr int kBlocco = 200;
 
 // The raw floor of a whole-archive run: both passes per taxpayer, committed in blocks.
-double ArchivioGrezzo(const std::vector<qint64>& soggetti)
+double ArchivioGrezzo(Grezzo& g, const std::vector<qint64>& soggetti)
 {
-    Grezzo g;
     double somma = 0;
     for (size_t i = 0; i < soggetti.size();) {
         db::Transaction tx(Basi());
         for (int k = 0; k < kBlocco && i < soggetti.size(); ++k, ++i) {
-            somma += g.Passo(soggetti[i]);
-            somma += g.Passo(soggetti[i]);
+            somma += g.Passo(soggetti[i], 0);
+            somma += g.Passo(soggetti[i], 1);
         }
         tx.commit();
     }
@@ -416,10 +449,12 @@ void BM_DuePassiDieciImmobiliGrezzo(benchmark::State& state)
 {
     Dati_& a = Dati();
     Grezzo g;
+    CalcoloIMU2021 calcolo(ArchivioBench());
+    Registra(g, calcolo, {a.dieci});
     for (auto _ : state) {
         db::Transaction tx(Basi());
-        benchmark::DoNotOptimize(g.Passo(a.dieci));
-        benchmark::DoNotOptimize(g.Passo(a.dieci));
+        benchmark::DoNotOptimize(g.Passo(a.dieci, 0));
+        benchmark::DoNotOptimize(g.Passo(a.dieci, 1));
         tx.commit();
     }
 }
@@ -434,10 +469,12 @@ void BM_ArchivioCompleto(benchmark::State& state)
     t.start();
     calcolo.CalcolaSoggetti(a.soggetti, kBlocco);
     const double msPrimo = double(t.nsecsElapsed()) / 1e6;
+    Grezzo g;
+    Registra(g, calcolo, a.soggetti);
     double msCalcolo = 0, msGrezzo = 0;
     for (auto _ : state) {
         t.restart();
-        benchmark::DoNotOptimize(ArchivioGrezzo(a.soggetti));
+        benchmark::DoNotOptimize(ArchivioGrezzo(g, a.soggetti));
         msGrezzo = double(t.nsecsElapsed()) / 1e6;
         t.restart();
         calcolo.CalcolaSoggetti(a.soggetti, kBlocco);
