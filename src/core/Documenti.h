@@ -12,9 +12,9 @@ class Table;
 
 // ---- Opening a file with the program associated with its type ----
 
-// Opens files with the desktop's associated program. The code follows the Windows
-// shell: above 32 the file was opened, otherwise one of the error codes that
-// ApriDocumento explains (2 "File non trovato", 31 no associated program...).
+// Opens files with the desktop's associated program. The result is a code: above 32 the
+// file was opened, otherwise one of the error codes that ApriDocumento explains (2 "File
+// non trovato", 31 no associated program...).
 class InterfacciaApriDocumento {
 public:
     virtual ~InterfacciaApriDocumento() = default;

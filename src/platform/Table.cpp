@@ -14,7 +14,7 @@ bool isText(FieldType t)
     return t == FieldType::String || t == FieldType::Memo;
 }
 
-// Delphi-like plain text of a floating value: up to 15 significant digits, "," as separator.
+// Plain text of a floating value: up to 15 significant digits, "," as separator.
 QString floatText(double v)
 {
     QString s = QString::number(v, 'f', 10);

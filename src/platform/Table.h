@@ -140,8 +140,8 @@ struct LocateOptions {
     bool partialKey = false;
 };
 
-// Cursor on one table of a folder database, with the semantics of the original
-// desktop database engine: index order, ranges, locate, edit/insert/post, events.
+// Cursor on one table of a folder database: index order, ranges, locate,
+// edit/insert/post, events.
 class Table {
 public:
     using Event = std::function<void(Table&)>;
