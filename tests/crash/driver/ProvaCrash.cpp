@@ -1,6 +1,6 @@
 // vx-prova-crash: the steps the crash tests kill and check, each one a process of its own.
 //   archivio <impostazioni> <n>      writes n generated taxpayers with their properties
-//   calcola <impostazioni>           both passes over every taxpayer of the archive
+//   calcola <impostazioni>           both passes over every taxpayer of the archive, in blocks
 //   verifica <impostazioni> <esito>  integrity of every database, then every table's rows
 //   esiti <impostazioni> <esito>     the same, with the rows of DATI only (counts of all)
 //   parziale <radice> <esito> [<impostazioni>]
@@ -148,7 +148,9 @@ void Calcola()
             ids.push_back(s["IDUNICO"].asInteger());
     }
     CalcoloIMU2021 calcolo(g_archivio);
-    calcolo.CalcolaSoggetti(ids, 20);
+    // small blocks: a kill finds some committed and one under way
+    if (calcolo.CalcolaSoggetti(ids, 25) != int(ids.size()))
+        throw Fallito("calcolo incompleto");
 }
 
 void Integrita(sqlite3* h, const QString& nome)
