@@ -469,15 +469,22 @@ void Database::openFile(bool crea)
         requireReadableFolder();
         const QByteArray percorso = QFile::encodeName(m_path);
         struct stat st;
-        if (::stat(percorso.constData(), &st) != 0) {
+        const bool esiste = ::stat(percorso.constData(), &st) == 0;
+        if (!esiste) {
             if (errno == EACCES)
                 throw ErroreDatabase(unreadableFolder(m_folder));
             if (!crea)
                 return;
         }
-        const bool soloLettura = accessoSimulato(m_folder) == Accesso::SoloLettura;
-        if (crea && !soloLettura)
+        // In a folder we cannot write SQLite could not make its journal: opened read-only,
+        // a write fails as a read-only one instead of "cannot open".
+        const bool soloLettura = accessoSimulato(m_folder) == Accesso::SoloLettura
+            || ::access(QFile::encodeName(m_folder).constData(), W_OK) != 0;
+        if (crea && !esiste) {
+            if (soloLettura)
+                throw fileWriteError(EACCES, m_path);
             createPrivateFile();
+        }
         rc = soloLettura ? SQLITE_CANTOPEN : sqlite3_open_v2(percorso.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
         if (rc != SQLITE_OK) {
             // A read-only folder or file still opens for reading.

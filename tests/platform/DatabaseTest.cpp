@@ -416,6 +416,13 @@ TEST(ErroriDatabase, EachErrorNamesItsCauseAndFile)
              aggiungi(a, 1);
          },
          "sola lettura", dati + "/TABELLE.VXDB"},
+        {"new table in a read-only folder",
+         [&] {
+             const QString vuota = tmp.sub("VUOTA");
+             Database::simulaAccesso(vuota, Database::Accesso::SoloLettura);
+             Database::forFolder(vuota)->createTable(aliquote());
+         },
+         "sola lettura", tmp.path() + "/VUOTA/TABELLE.VXDB"},
         {"unreadable folder",
          [&] {
              Database::simulaAccesso(dati, Database::Accesso::Nessuno);
@@ -453,6 +460,7 @@ TEST(ErroriDatabase, EachErrorNamesItsCauseAndFile)
         Database::simulaAccesso(dati, Database::Accesso::Normale);
         Database::closeAll();
     }
+    Database::simulaAccesso(tmp.path() + "/VUOTA", Database::Accesso::Normale);
 }
 
 TEST(ErroriDatabase, TheDetailKeepsTheStatementForTheLog)
