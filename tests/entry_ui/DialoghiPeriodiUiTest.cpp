@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QTest>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -14,6 +16,7 @@
 #include <QKeyEvent>
 #include <QToolButton>
 #include <gmock/gmock.h>
+#include <memory>
 
 using namespace vx;
 using namespace vx::test;
@@ -258,6 +261,132 @@ TEST_F(UtilizzoUiTest, FractionDialogShowsThePercentageAndGivesTheFraction)
     EXPECT_DOUBLE_EQ(f.nQuota, 2.0 / 3);
     f.cxButtonANNULLAClick();
     EXPECT_DOUBLE_EQ(f.nQuota, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Warnings of Qt collected for the length of a scope.
+class AvvisiQt {
+public:
+    AvvisiQt() { s_avvisi.clear(); m_prima = qInstallMessageHandler(&AvvisiQt::raccogli); }
+    ~AvvisiQt() { qInstallMessageHandler(m_prima); }
+    const QStringList& avvisi() const { return s_avvisi; }
+
+private:
+    static void raccogli(QtMsgType tipo, const QMessageLogContext&, const QString& testo)
+    {
+        if (tipo == QtWarningMsg)
+            s_avvisi << testo;
+    }
+    static inline QStringList s_avvisi;
+    QtMessageHandler m_prima = nullptr;
+};
+
+// The shares dialog of P1 shown and worked with the keyboard.
+class GrigliaPeriodiTastieraTest : public DialoghiPeriodiUiTest {
+protected:
+    void SetUp() override
+    {
+        DialoghiPeriodiUiTest::SetUp();
+        f = std::make_unique<TProvenienzaForm>(archivio);
+        f->aIDImmobile = {-p1};
+        f->show();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+        g = f->cxGridDBTableView1;
+        g->setFocus(Qt::TabFocusReason);
+        g->setCurrentIndex(f->modello->index(0, 0));
+    }
+    void TearDown() override
+    {
+        f.reset();
+        DialoghiPeriodiUiTest::TearDown();
+    }
+    // Types into the current cell (the key opens its editor).
+    void digita(const QString& testo)
+    {
+        for (QChar c : testo) // the first key opens the editor, which takes the others
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    }
+    void tasto(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
+    bool inModifica() const
+    {
+        QWidget* fuoco = QApplication::focusWidget();
+        return fuoco && g->viewport()->isAncestorOf(fuoco); // an in-place editor has the focus
+    }
+
+    ConMessaggiScriptati box;
+    std::unique_ptr<TProvenienzaForm> f;
+    GrigliaPeriodi* g = nullptr;
+};
+
+TEST_F(GrigliaPeriodiTastieraTest, TabMovesToTheNextCellAndEditsIt)
+{
+    AvvisiQt avvisi;
+    digita("40");
+    tasto(Qt::Key_Tab);
+    EXPECT_EQ(cella(*f, 0, 0), "40");
+    EXPECT_EQ(g->currentIndex(), f->modello->index(0, 1));
+    EXPECT_TRUE(inModifica()) << "the next cell is being edited";
+    tasto(Qt::Key_Tab); // through the date unchanged
+    EXPECT_EQ(g->currentIndex(), f->modello->index(0, 2));
+    digita("31/12/2021");
+    tasto(Qt::Key_Tab); // on to the next row
+    EXPECT_EQ(cella(*f, 0, 2), "31/12/2021");
+    EXPECT_EQ(g->currentIndex(), f->modello->index(1, 0));
+    EXPECT_TRUE(inModifica());
+    tasto(Qt::Key_Backtab);
+    EXPECT_EQ(g->currentIndex(), f->modello->index(0, 2));
+    tasto(Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), g);
+    EXPECT_TRUE(avvisi.avvisi().isEmpty()) << avvisi.avvisi().join("\n").toStdString();
+    EXPECT_TRUE(box.messaggi().isEmpty());
+}
+
+TEST_F(GrigliaPeriodiTastieraTest, WhatIsNoValueIsSaidAndTheCellStaysInEdit)
+{
+    struct Caso {
+        int colonna;
+        const char* scritto;
+        const char* prima;
+    };
+    for (const Caso& c : {Caso{0, "abc", "50"}, Caso{1, "31/02/2021", "01/02/2012"}}) {
+        AvvisiQt avvisi;
+        box.azzera();
+        g->setCurrentIndex(f->modello->index(0, c.colonna));
+        g->setFocus(Qt::TabFocusReason);
+        digita(c.scritto);
+        tasto(Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_EQ(box.messaggi().size(), 1) << c.scritto;
+        EXPECT_EQ(box.ultimo().testo, QStringLiteral("'%1' non è un valore valido.").arg(QString::fromLatin1(c.scritto)));
+        EXPECT_EQ(cella(*f, 0, c.colonna), QString::fromLatin1(c.prima)) << "the stored value stays";
+        EXPECT_TRUE(inModifica()) << "the cell stays in edit";
+        auto* editore = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(editore);
+        EXPECT_EQ(editore->text(), QString::fromLatin1(c.scritto)) << "with what was typed";
+        tasto(Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(cella(*f, 0, c.colonna), QString::fromLatin1(c.prima));
+        EXPECT_TRUE(avvisi.avvisi().isEmpty()) << avvisi.avvisi().join("\n").toStdString();
+    }
+}
+
+TEST_F(GrigliaPeriodiTastieraTest, ColumnHeadersAreShownWhole)
+{
+    TUtilizzoForm u(archivio, nullptr);
+    u.aIDImmobile = {-p1};
+    u.show();
+    QApplication::processEvents();
+    for (GrigliaPeriodi* griglia : {g, u.cxGridDBTableView1}) {
+        QHeaderView* h = griglia->horizontalHeader();
+        for (int i = 0; i < h->count(); ++i)
+            EXPECT_GE(h->sectionSize(i), h->sectionSizeHint(i))
+                << griglia->model()->headerData(i, Qt::Horizontal).toString().toStdString();
+    }
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 #include "core/ui/Gestori.h"
 
 #include "platform/Formati.h"
+#include "platform/Messaggi.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -29,10 +31,13 @@ QWidget* DelegatoPeriodi::createEditor(QWidget* parent, const QStyleOptionViewIt
     if (!m)
         return nullptr;
     const ColonnaGriglia& c = m->colonne().at(indice.column());
+    auto* griglia = parent ? qobject_cast<GrigliaPeriodi*>(parent->parentWidget()) : nullptr;
     if (c.tipo == Tipo::Elenco) {
         auto* combo = new QComboBox(parent);
         combo->setEditable(false);
         combo->addItems(m->voci);
+        if (griglia)
+            griglia->editoreAperto(combo, indice);
         return combo;
     }
     QLineEdit* edit = c.tipo == Tipo::Numero ? new EditDecimale(parent) : new QLineEdit(parent);
@@ -52,6 +57,8 @@ QWidget* DelegatoPeriodi::createEditor(QWidget* parent, const QStyleOptionViewIt
             });
         });
     }
+    if (griglia)
+        griglia->editoreAperto(edit, indice);
     return edit;
 }
 
@@ -88,6 +95,8 @@ GrigliaPeriodi::GrigliaPeriodi(ModelloTabella* modello, QWidget* parent)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                     | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    // every header whole; the last column takes what is left
+    horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     horizontalHeader()->setStretchLastSection(true);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     Collega(modello, &ModelloTabella::rigaCorrenteCambiata, this, &GrigliaPeriodi::seguiTabella);
@@ -147,6 +156,106 @@ void GrigliaPeriodi::wheelEvent(QWheelEvent* e)
     selectionModel()->setCurrentIndex(m_modello->index(nuova, std::max(0, currentIndex().column())),
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     e->accept();
+}
+
+int GrigliaPeriodi::larghezzaColonne() const
+{
+    int w = 2 * frameWidth() + verticalHeader()->sizeHint().width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (int i = 0; i < horizontalHeader()->count(); ++i)
+        w += horizontalHeader()->sectionSizeHint(i);
+    return w;
+}
+
+void GrigliaPeriodi::editoreAperto(QWidget* editore, const QModelIndex& indice)
+{
+    m_editore = editore;
+    m_segnalibroEditore = m_modello->segnalibro(indice.row());
+    m_colonnaEditore = indice.column();
+    m_editoreStaccato = false;
+    m_rifiutato = false;
+}
+
+void GrigliaPeriodi::reset()
+{
+    // an edit posts and reloads every row: the view lets go of the open editor
+    if (m_editore) {
+        m_editoreStaccato = true;
+        m_rilasciati << m_editore;
+    }
+    QTableView::reset();
+}
+
+bool GrigliaPeriodi::rilasciato(QWidget* editore)
+{
+    m_rilasciati.removeAll(QPointer<QWidget>());
+    for (const QPointer<QWidget>& e : m_rilasciati)
+        if (e == editore)
+            return true;
+    return false;
+}
+
+bool GrigliaPeriodi::convalida(QWidget* editore)
+{
+    auto* edit = qobject_cast<QLineEdit*>(editore);
+    if (!edit || m_colonnaEditore < 0 || m_colonnaEditore >= m_modello->colonne().size())
+        return true;
+    QVariant v;
+    if (ModelloTabella::Leggi(m_modello->colonne().at(m_colonnaEditore).tipo, edit->text(), v))
+        return true;
+    m_inAvviso = true;
+    MostraErrore(QStringLiteral("'%1' non è un valore valido").arg(edit->text().trimmed()));
+    m_inAvviso = false;
+    return false;
+}
+
+void GrigliaPeriodi::commitData(QWidget* editore)
+{
+    if (m_inAvviso || rilasciato(editore))
+        return; // a message is showing, or the view has let go of the editor already
+    if (editore == m_editore && !convalida(editore)) {
+        m_rifiutato = true;
+        editore->setFocus();
+        return;
+    }
+    QTableView::commitData(editore);
+}
+
+void GrigliaPeriodi::closeEditor(QWidget* editore, QAbstractItemDelegate::EndEditHint suggerimento)
+{
+    if (m_inAvviso)
+        return;
+    if (m_rifiutato && editore == m_editore) {
+        m_rifiutato = false; // what was typed stays in the cell's editor
+        if (editore)
+            editore->setFocus();
+        return;
+    }
+    if (!(m_editoreStaccato && editore == m_editore)) {
+        if (rilasciato(editore))
+            return; // taken by a reset, already dealt with
+        QTableView::closeEditor(editore, suggerimento);
+        if (editore == m_editore)
+            m_editore = nullptr;
+        return;
+    }
+    // The reset has taken the editor: go on from the cell that was edited, as the view would.
+    m_editore = nullptr;
+    m_editoreStaccato = false;
+    setFocus(Qt::OtherFocusReason);
+    const QModelIndex da = m_modello->index(m_modello->riga(m_segnalibroEditore), m_colonnaEditore);
+    if (!da.isValid())
+        return;
+    selectionModel()->setCurrentIndex(da, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QModelIndex verso;
+    if (suggerimento == QAbstractItemDelegate::EditNextItem)
+        verso = moveCursor(MoveNext, Qt::NoModifier);
+    else if (suggerimento == QAbstractItemDelegate::EditPreviousItem)
+        verso = moveCursor(MovePrevious, Qt::NoModifier);
+    if (!verso.isValid())
+        return;
+    selectionModel()->setCurrentIndex(verso, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (verso.flags() & Qt::ItemIsEditable)
+        edit(verso);
 }
 
 } // namespace vx

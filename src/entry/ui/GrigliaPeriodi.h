@@ -3,6 +3,8 @@
 #include "core/ui/ModelloTabella.h"
 
 #include <QLineEdit>
+#include <QList>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
@@ -36,11 +38,18 @@ public:
 };
 
 // The grid of a period dialog over a ModelloTabella: the table's current row follows the
-// grid and the grid the table; rows are selected whole, several at a time.
+// grid and the grid the table; rows are selected whole, several at a time. A typed text
+// that is no value of its column is refused with a message and its cell stays in edit;
+// Tab and Shift+Tab go on to the next or previous cell also when an edit has reloaded
+// the rows (which takes the editor away from the view).
 class GrigliaPeriodi : public QTableView {
     Q_OBJECT
 public:
     GrigliaPeriodi(ModelloTabella* modello, QWidget* parent = nullptr);
+    // Width that shows every column with its whole header.
+    int larghezzaColonne() const;
+    // The delegate's editor just created for a cell.
+    void editoreAperto(QWidget* editore, const QModelIndex& indice);
 
     ModelloTabella* modello() const { return m_modello; }
     DelegatoPeriodi* delegato() const { return m_delegato; }
@@ -51,12 +60,27 @@ public:
 
 protected:
     void wheelEvent(QWheelEvent* e) override;
+    void reset() override;
+
+protected slots:
+    void commitData(QWidget* editore) override;
+    void closeEditor(QWidget* editore, QAbstractItemDelegate::EndEditHint suggerimento) override;
 
 private:
     void seguiTabella(int riga);
+    bool convalida(QWidget* editore);
+    bool rilasciato(QWidget* editore);
     ModelloTabella* m_modello;
     DelegatoPeriodi* m_delegato;
     bool m_daTabella = false;
+    // the open editor and its cell (row by bookmark)
+    QPointer<QWidget> m_editore;
+    qint64 m_segnalibroEditore = 0;
+    int m_colonnaEditore = -1;
+    bool m_editoreStaccato = false;        // a reset took it from the view
+    QList<QPointer<QWidget>> m_rilasciati; // editors a reset took, until they are gone
+    bool m_rifiutato = false;              // its text was refused: it stays open
+    bool m_inAvviso = false;
 };
 
 } // namespace vx

@@ -36,6 +36,7 @@ void TPeriodiForm::crea(LogicaPeriodi& logica, const QString& titolo, const QStr
     cxGridDBTableView1->setObjectName(QStringLiteral("cxGridDBTableView1"));
     cxGridDBTableView1->setContextMenuPolicy(Qt::CustomContextMenu);
     v->addWidget(cxGridDBTableView1, 1);
+    resize(std::max(width(), cxGridDBTableView1->larghezzaColonne() + 2 * v->contentsMargins().left()), height());
 
     m_pulsanti = new QHBoxLayout;
     cxButtonAPPENDI = new QPushButton(QStringLiteral("Appendi"), this);
