@@ -9,6 +9,7 @@
 #include "core/ui/BarraNavigazione.h"
 #include "core/ui/Griglia.h"
 #include "core/ui/MainForm.h"
+#include "core/ui/PannelloTastiera.h"
 #include "core/ui/PaginaDichiarazioni.h"
 #include "core/ui/PaginaRegistroDocumenti.h"
 #include "core/ui/PaginaSoggetti.h"
@@ -26,6 +27,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QStatusTipEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace vx;
@@ -403,6 +405,45 @@ TEST_F(MainFormTest, HelpAndManualNotFoundNameTheFileLookedFor)
     w.azioni().esegui("brnIstruzioniDichiarazione");
     EXPECT_EQ(box.testi(), (QStringList{"Impossibile avviare il file " + inst.bin + "/help.chm\r\nFile non trovato.",
                                         "Impossibile avviare il file " + inst.bin + "/istruzioni.pdf\r\nFile non trovato."}));
+}
+
+TEST_F(MainFormTest, KeyboardStatePanel)
+{
+    TMainForm& w = avvia();
+    PannelloTastiera* p = w.pannelloTastiera();
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->isVisibleTo(&w));
+    QStringList didascalie;
+    for (int i = 0; i < 4; ++i)
+        didascalie << p->didascalia(i)->text();
+    EXPECT_EQ(didascalie, (QStringList{"MAIU", "NUM", "SCRL", "INS"}));
+
+    // no lock states offscreen: the three are dimmed and say why; X11 tells them
+    EXPECT_EQ(LeggiBlocchiTastiera().noto, QGuiApplication::platformName() == "xcb");
+    if (QGuiApplication::platformName() == "offscreen")
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_FALSE(p->didascalia(i)->isEnabled());
+            EXPECT_FALSE(p->didascalia(i)->toolTip().isEmpty());
+        }
+    // as a platform that tells shows them
+    p->lettura = [] { return BlocchiTastiera{true, true, false, true}; };
+    p->aggiorna();
+    EXPECT_TRUE(p->didascalia(0)->isEnabled());
+    EXPECT_FALSE(p->didascalia(1)->isEnabled());
+    EXPECT_TRUE(p->didascalia(2)->isEnabled());
+    EXPECT_TRUE(p->didascalia(0)->toolTip().isEmpty());
+
+    // the Insert key alone switches INS and OVR; Ctrl+Ins is the record action
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* ricerca = w.cxTabSheetSOGGETTI()->cxTextEditRICERCAVELOCE();
+    ricerca->setFocus();
+    QTest::keyClick(ricerca, Qt::Key_Insert);
+    EXPECT_EQ(p->didascalia(3)->text(), "OVR");
+    QTest::keyClick(ricerca, Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(p->didascalia(3)->text(), "OVR");
+    QTest::keyClick(ricerca, Qt::Key_Insert);
+    EXPECT_EQ(p->didascalia(3)->text(), "INS");
 }
 
 TEST_F(MainFormTest, OwnActionShortcutsWinOverTheEditors)

@@ -14,6 +14,7 @@
 #include "core/ui/PaginaImmobili.h"
 #include "core/ui/PaginaRegistroDocumenti.h"
 #include "core/ui/PaginaSoggetti.h"
+#include "core/ui/PannelloTastiera.h"
 #include "core/ui/PagineCalcolo.h"
 #include "core/ui/Splash.h"
 
@@ -172,7 +173,7 @@ void TMainForm::costruisci(const Opzioni& opzioni)
     }
 
     // status bar: hint, version, progress bar, keyboard state
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 3; ++i) {
         if (i == 2) {
             m_barra = new QProgressBar(this);
             m_barra->setObjectName(QStringLiteral("cxProgressBar1"));
@@ -189,6 +190,8 @@ void TMainForm::costruisci(const Opzioni& opzioni)
         else if (i != 2)
             statusBar()->addPermanentWidget(pannello);
     }
+    m_tastiera = new PannelloTastiera(this);
+    statusBar()->addPermanentWidget(m_tastiera);
 
     gestoriPredefiniti();
     Collega(qApp, &QApplication::focusChanged, this, [this] { UpdateItems(); });

@@ -26,6 +26,7 @@ class PaginaRiepilogoComune;
 class PaginaRiepilogoImmobile;
 class PaginaSoggetti;
 class PaginaContenitore;
+class PannelloTastiera;
 class RegistroAzioni;
 class Splash;
 
@@ -63,7 +64,8 @@ public:
     PaginaDichiarazioni* cxTabSheetDICHIARAZIONI() const { return m_dichiarazioni; }
     PaginaRegistroDocumenti* cxTabSheetREGDOC() const { return m_regdoc; }
     QMenu* PopupMenuOPERAZIONI() const { return m_popup; }
-    QLabel* pannelloStato(int n) const;
+    QLabel* pannelloStato(int n) const; // panels 0 and 1
+    PannelloTastiera* pannelloTastiera() const { return m_tastiera; } // panel 3
     QProgressBar* cxProgressBar1() const { return m_barra; }
 
     Pagina paginaCorrente() const;
@@ -156,6 +158,7 @@ private:
     PaginaRegistroDocumenti* m_regdoc = nullptr;
     QMenu* m_popup = nullptr;
     QList<QLabel*> m_pannelli;
+    PannelloTastiera* m_tastiera = nullptr;
     QProgressBar* m_barra = nullptr;
     QPointer<Splash> m_splash;
     bool m_splashChiusoOra = false;
