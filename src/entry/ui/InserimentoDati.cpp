@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -113,7 +114,14 @@ InserimentoDati::InserimentoDati(TMainForm& finestra, const Archivio& archivio)
     m_pannello = new PannelloImmobile(m_archivio, m_f.dati(), dettaglio);
     if (!dettaglio->layout())
         new QVBoxLayout(dettaglio);
-    dettaglio->layout()->addWidget(m_pannello);
+    // scrolled on small screens, so that the list keeps its rows
+    auto* scorrimento = new QScrollArea(dettaglio);
+    scorrimento->setObjectName(QStringLiteral("ScorrimentoDettaglioImmobile"));
+    scorrimento->setFrameShape(QFrame::NoFrame);
+    scorrimento->setWidgetResizable(true);
+    scorrimento->setWidget(m_pannello);
+    dettaglio->layout()->setContentsMargins(0, 0, 0, 0);
+    dettaglio->layout()->addWidget(scorrimento);
     const auto soloFocalizzato = [this](void (InserimentoDati::*azione)()) {
         return [this, azione] {
             if (Griglia* g = grigliaPagina(Pagina::Immobili))

@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QToolButton>
@@ -79,7 +80,7 @@ QLineEdit* NuovoImporto(QWidget* parent, const QString& nome, bool solaLettura)
     e->setReadOnly(solaLettura);
     if (solaLettura)
         e->setFocusPolicy(Qt::NoFocus);
-    e->setMinimumWidth(90);
+    e->setMinimumWidth(72);
     return e;
 }
 
@@ -132,6 +133,7 @@ void TPaginaRavvedimentoOperoso::costruisci()
     m_elenco->setHorizontalHeaderLabels({QStringLiteral("Comune")});
     m_elenco->horizontalHeader()->setStretchLastSection(true);
     m_elenco->verticalHeader()->hide();
+    m_elenco->setMinimumWidth(110);
     m_elenco->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_elenco->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_elenco->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -158,13 +160,16 @@ void TPaginaRavvedimentoOperoso::costruisci()
     intestazione->addRow(QString(), m_arrotondati);
 
     auto* rate = new QHBoxLayout;
+    m_rate = rate;
     for (int k = 1; k <= 2; ++k) {
         auto* gruppo = new QGroupBox(Didascalia(k, k == 1 ? ScadenzaAccontoPredefinita() : ScadenzaSaldoPredefinita()), m_dettaglio);
         gruppo->setObjectName(k == 1 ? QStringLiteral("GroupACCONTO") : QStringLiteral("GroupSALDO"));
         m_gruppoRata[k - 1] = gruppo;
         auto* griglia = new QGridLayout(gruppo);
-        // item labels in the first group only: both groups have the same rows
-        const int primaColonna = k == 1 ? 3 : 0;
+        griglia->setHorizontalSpacing(4);
+        // both groups have the same rows: the balance's item labels show only when it
+        // stands below the first instalment
+        const int primaColonna = 3;
         auto* pulsante = new QToolButton(gruppo);
         pulsante->setObjectName(k == 1 ? QStringLiteral("ACCONTOButton0") : QStringLiteral("SALDOButton0"));
         pulsante->setText(QStringLiteral("..."));
@@ -180,10 +185,12 @@ void TPaginaRavvedimentoOperoso::costruisci()
 
         int riga = 1;
         for (const RigaVoce& r : RigheVoci) {
-            if (k == 1) {
-                griglia->addWidget(new QLabel(QString::fromLatin1(r.codice), gruppo), riga, 0);
-                griglia->addWidget(new QLabel(QStringLiteral("IMU"), gruppo), riga, 1);
-                griglia->addWidget(new QLabel(QString::fromUtf8(r.descrizione), gruppo), riga, 2);
+            const QString testi[] = {QString::fromLatin1(r.codice), QStringLiteral("IMU"), QString::fromUtf8(r.descrizione)};
+            for (int colonna = 0; colonna < 3; ++colonna) {
+                auto* l = new QLabel(testi[colonna], gruppo);
+                griglia->addWidget(l, riga, colonna);
+                if (k == 2)
+                    m_etichetteSaldo.push_back(l);
             }
             ControlliVoce c;
             c.stem = StemVoceRavvedimento(k, r.voce);
@@ -211,9 +218,20 @@ void TPaginaRavvedimentoOperoso::costruisci()
     auto* corpo = new QHBoxLayout;
     corpo->addWidget(gruppoElenco, 1);
     corpo->addWidget(m_dettaglio, 4);
-    auto* principale = new QVBoxLayout(this);
+    // scrolled on small screens: the whole detail stays within reach
+    auto* contenuto = new QWidget;
+    m_contenuto = contenuto;
+    auto* principale = new QVBoxLayout(contenuto);
     principale->addWidget(m_gruppoSoggetto);
     principale->addLayout(corpo, 1);
+    auto* scorrimento = new QScrollArea(this);
+    scorrimento->setObjectName(QStringLiteral("ScorrimentoRavvedimento"));
+    scorrimento->setFrameShape(QFrame::NoFrame);
+    scorrimento->setWidgetResizable(true);
+    scorrimento->setWidget(contenuto);
+    auto* esterno = new QVBoxLayout(this);
+    esterno->setContentsMargins(0, 0, 0, 0);
+    esterno->addWidget(scorrimento);
 
     // what the user changes goes into RAVVOPE at once
     Collega(m_dataRavvedimento, &QLineEdit::editingFinished, this, [this] { EseguiGestore([&] { salvaData(); }); });
@@ -373,6 +391,22 @@ void TPaginaRavvedimentoOperoso::aggiorna()
     ricaricaImporti();
     ricaricaRavvope();
     ricaricaOpzioni();
+}
+
+void TPaginaRavvedimentoOperoso::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    // the two instalments side by side where they fit, else one above the other
+    if (!m_rate || !m_contenuto)
+        return;
+    for (QLabel* l : m_etichetteSaldo)
+        l->hide();
+    m_rate->setDirection(QBoxLayout::LeftToRight);
+    if (m_contenuto->minimumSizeHint().width() <= width())
+        return;
+    m_rate->setDirection(QBoxLayout::TopToBottom);
+    for (QLabel* l : m_etichetteSaldo)
+        l->show();
 }
 
 void TPaginaRavvedimentoOperoso::showEvent(QShowEvent* e)

@@ -6,8 +6,10 @@
 #include <functional>
 #include <vector>
 
+class QBoxLayout;
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QTableWidget;
 class QToolButton;
@@ -68,6 +70,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     struct ControlliVoce {
@@ -111,6 +114,9 @@ private:
     bool m_campiCollegati = false;
 
     QGroupBox* m_gruppoSoggetto = nullptr;
+    QWidget* m_contenuto = nullptr;
+    QBoxLayout* m_rate = nullptr;
+    std::vector<QLabel*> m_etichetteSaldo;
     QGroupBox* m_dettaglio = nullptr;
     QTableWidget* m_elenco = nullptr;
     std::vector<qint64> m_idElenco;
