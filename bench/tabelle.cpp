@@ -86,7 +86,7 @@ void TableRange(benchmark::State& state, bool transazione)
         testi << Testo(im.definition().field(kColonne[c]));
     }
     qint64 righe = 0;
-    for (auto _ : state) {
+    const auto giro = [&] {
         double somma = 0;
         qint64 lunghezza = 0;
         std::optional<db::Transaction> tx;
@@ -109,7 +109,11 @@ void TableRange(benchmark::State& state, bool transazione)
             tx->commit();
         benchmark::DoNotOptimize(somma);
         benchmark::DoNotOptimize(lunghezza);
-    }
+    };
+    giro(); // warms the caches, untimed
+    righe = 0;
+    for (auto _ : state)
+        giro();
     state.counters["ns_per_row"] = benchmark::Counter(double(righe), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
@@ -133,7 +137,7 @@ void RawSelect(benchmark::State& state, bool perIntervallo)
     db::Statement sog(h, "SELECT IDUNICO FROM SOGGETTI ORDER BY IDUNICO");
     db::Statement imm(h, QStringLiteral("SELECT %1 FROM IMMOBILI WHERE IDSOGGETTO = ? ORDER BY IDSOGGETTO, ORDINE, rowid").arg(cols.join(", ")));
     qint64 righe = 0;
-    for (auto _ : state) {
+    const auto giro = [&] {
         double somma = 0;
         qint64 lunghezza = 0;
         std::vector<qint64> ids;
@@ -159,7 +163,11 @@ void RawSelect(benchmark::State& state, bool perIntervallo)
         }
         benchmark::DoNotOptimize(somma);
         benchmark::DoNotOptimize(lunghezza);
-    }
+    };
+    giro(); // warms the caches, untimed
+    righe = 0;
+    for (auto _ : state)
+        giro();
     sog.reset();
     imm.reset();
     sqlite3_close_v2(h);

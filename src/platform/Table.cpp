@@ -117,11 +117,12 @@ FieldType Field::type() const { return m_t->m_def.fields[m_i].type; }
 int Field::size() const { return m_t->m_def.fields[m_i].size; }
 int Field::scale() const { return m_t->m_def.fields[m_i].scale; }
 QVariant Field::value() const { return m_t->fieldValue(m_i); }
-bool Field::isNull() const { return value().isNull(); }
+bool Field::isNull() const { return m_t->fieldRef(m_i).isNull(); }
 
+// The typed readers look at the held value in place (no copy of it).
 QString Field::asString() const
 {
-    const QVariant v = value();
+    const QVariant& v = m_t->fieldRef(m_i);
     if (v.isNull())
         return {};
     switch (type()) {
@@ -141,21 +142,28 @@ QString Field::asString() const
 
 qint64 Field::asLargeInt() const
 {
-    const QVariant v = value();
+    const QVariant& v = m_t->fieldRef(m_i);
     if (v.isNull())
         return 0;
-    if (v.typeId() == QMetaType::Double)
-        return qint64(v.toDouble());
-    return v.toString().trimmed().toLongLong();
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+        return *static_cast<const qlonglong*>(v.constData());
+    case QMetaType::Double:
+        return qint64(*static_cast<const double*>(v.constData()));
+    default:
+        return v.toString().trimmed().toLongLong();
+    }
 }
 
 int Field::asInteger() const { return int(asLargeInt()); }
 
 double Field::asFloat() const
 {
-    const QVariant v = value();
+    const QVariant& v = m_t->fieldRef(m_i);
     if (v.isNull())
         return 0.0;
+    if (v.typeId() == QMetaType::Double)
+        return *static_cast<const double*>(v.constData());
     if (v.typeId() == QMetaType::QString) {
         QString s = v.toString().trimmed();
         s.replace(',', '.');
@@ -166,13 +174,13 @@ double Field::asFloat() const
 
 bool Field::asBoolean() const
 {
-    const QVariant v = value();
+    const QVariant& v = m_t->fieldRef(m_i);
     return !v.isNull() && v.toBool();
 }
 
 QDate Field::asDate() const
 {
-    const QVariant v = value();
+    const QVariant& v = m_t->fieldRef(m_i);
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().date();
     return v.toDate();
@@ -180,7 +188,7 @@ QDate Field::asDate() const
 
 QDateTime Field::asDateTime() const
 {
-    const QVariant v = value();
+    const QVariant& v = m_t->fieldRef(m_i);
     if (v.typeId() == QMetaType::QDate)
         return QDateTime(v.toDate(), QTime(0, 0));
     return v.toDateTime();
@@ -287,7 +295,9 @@ void Table::open()
     }
     m_autoIncField = -1;
     QStringList cols;
+    m_fieldNames.clear();
     for (int i = 0; i < m_def.fields.size(); ++i) {
+        m_fieldNames.insert(m_def.fields[i].name, i);
         if (m_def.fields[i].type == FieldType::AutoInc)
             m_autoIncField = i;
         cols << quoteId(m_def.fields[i].name);
@@ -298,6 +308,8 @@ void Table::open()
     m_usedGrew = true;
     m_colset.reset();
     m_viewStmts.clear();
+    m_viewFieldsStale = true;
+    m_indexDefs.clear();
     m_blockStmt.reset();
     m_head.clear();
     m_block.clear();
@@ -313,7 +325,6 @@ void Table::open()
     m_pos = -1;
     // The view is read on first use: opening a large table costs nothing until then.
     m_pos = 0;
-    m_bof = true;
     m_eof = false;
     fire(TableEvent::AfterScroll);
     notifyReset();
@@ -329,6 +340,8 @@ void Table::close()
     m_selRow.reset();
     m_stmts.clear();
     m_viewStmts.clear();
+    m_viewFieldsStale = true;
+    m_indexDefs.clear();
     m_blockStmt.reset();
     m_head.clear();
     m_block.clear();
@@ -363,15 +376,25 @@ void Table::setIndexName(const QString& nome)
     m_indexName = nome;
     m_index = ix;
     m_viewStmts.clear();
+    m_viewFieldsStale = true;
+    m_indexDefs.clear();
     m_hasRange = false;
     m_anchorRow = m_recRow;
     requery();
     notifyReset();
 }
 
+int Table::indexOfField(const QString& nome) const
+{
+    // names as the schema spells them are found at once, others by a case-blind scan
+    if (auto it = m_fieldNames.constFind(nome); it != m_fieldNames.constEnd())
+        return *it;
+    return m_def.fieldIndex(nome);
+}
+
 Field Table::fieldByName(const QString& nome)
 {
-    const int i = m_def.fieldIndex(nome);
+    const int i = indexOfField(nome);
     if (i < 0)
         throw ErroreDatabase(QStringLiteral("Campo %1 non trovato nella tabella %2").arg(nome, m_name));
     return Field(this, i);
@@ -379,7 +402,7 @@ Field Table::fieldByName(const QString& nome)
 
 std::optional<Field> Table::findField(const QString& nome)
 {
-    const int i = m_def.fieldIndex(nome);
+    const int i = indexOfField(nome);
     if (i < 0)
         return std::nullopt;
     return Field(this, i);
@@ -506,6 +529,8 @@ void Table::updateColumns()
     m_colset = std::move(cs);
     m_usedGrew = false;
     m_viewStmts.clear();
+    m_viewFieldsStale = true;
+    m_indexDefs.clear();
     m_blockStmt.reset();
 }
 
@@ -522,8 +547,13 @@ Statement& Table::viewStatement()
         for (int i = 0; i < k && uguali; ++i)
             uguali = m_rangeFrom[i] == m_rangeTo[i];
         key = quint32(k) | (uguali ? 0x10u : 0u);
+        if (m_indexDefs.size() != size_t(m_index->fields.size())) {
+            m_indexDefs.clear();
+            for (const QString& c : m_index->fields)
+                m_indexDefs.push_back(m_def.field(c));
+        }
         for (int i = 0; i < k; ++i) {
-            const FieldDef* fd = m_def.field(m_index->fields[i]);
+            const FieldDef* fd = m_indexDefs[size_t(i)];
             if (!fd)
                 throw ErroreDatabase(QStringLiteral("Campo %1 dell'indice non trovato nella tabella %2").arg(m_index->fields[i], m_name));
             if (uguali) {
@@ -536,9 +566,9 @@ Statement& Table::viewStatement()
         }
         if (!uguali && k >= 1) {
             for (int i = 0; i < k; ++i)
-                params << toStorage(m_def.field(m_index->fields[i])->type, m_rangeFrom[i]);
+                params << toStorage(m_indexDefs[size_t(i)]->type, m_rangeFrom[i]);
             for (int i = 0; i < k; ++i)
-                params << toStorage(m_def.field(m_index->fields[i])->type, m_rangeTo[i]);
+                params << toStorage(m_indexDefs[size_t(i)]->type, m_rangeTo[i]);
         }
     }
     const bool filtro = m_filtered && !m_filter.isEmpty();
@@ -580,16 +610,19 @@ void Table::requery()
     }
     st.reset();
     m_viewValid = true;
-    // fields whose change can move a row in or out of the view
-    m_viewFields.assign(size_t(m_def.fields.size()), false);
-    if (m_index)
-        for (const auto& c : m_index->fields)
-            if (int i = m_def.fieldIndex(c); i >= 0)
-                m_viewFields[i] = true;
-    if (m_filtered)
-        for (const auto& c : m_filter.fields())
-            if (int i = m_def.fieldIndex(c); i >= 0)
-                m_viewFields[i] = true;
+    if (m_viewFieldsStale) {
+        // fields whose change can move a row in or out of the view
+        m_viewFields.assign(size_t(m_def.fields.size()), false);
+        if (m_index)
+            for (const auto& c : m_index->fields)
+                if (int i = m_def.fieldIndex(c); i >= 0)
+                    m_viewFields[size_t(i)] = true;
+        if (m_filtered)
+            for (const auto& c : m_filter.fields())
+                if (int i = m_def.fieldIndex(c); i >= 0)
+                    m_viewFields[size_t(i)] = true;
+        m_viewFieldsStale = false;
+    }
     const qint64 anchor = m_anchorRow ? m_anchorRow : m_recRow;
     m_anchorRow = 0;
     int pos = anchor ? positionOf(anchor) : -1;
@@ -604,7 +637,7 @@ void Table::requery()
         m_recLoaded = false;
     }
     if (m_rows.empty()) {
-        m_bof = m_eof = true;
+        m_eof = true;
     }
 }
 
@@ -721,28 +754,6 @@ void Table::storeCurrent()
             st->vals[r * cols.size() + c] = m_rec[cols[c]];
         st->ok[r] = 1;
     }
-}
-
-QVector<QVariant> Table::recordAt(int pos)
-{
-    ensureView();
-    if (pos < 0 || pos >= int(m_rows.size()))
-        return QVector<QVariant>(m_def.fields.size());
-    const qint64 row = m_rows[size_t(pos)];
-    if (row == m_recRow) {
-        if (m_state == TableState::Edit || m_state == TableState::Insert)
-            return m_buf;
-        loadRecord();
-        return m_rec;
-    }
-    QVector<QVariant> rec(m_def.fields.size());
-    m_selRow->reset();
-    m_selRow->bind(1, row);
-    if (m_selRow->step())
-        for (int i = 0; i < m_def.fields.size(); ++i)
-            rec[i] = decode(*m_selRow, i, i);
-    m_selRow->reset();
-    return rec;
 }
 
 bool Table::readRow(qint64 rowid, const std::function<void(Table&)>& fn)
@@ -895,25 +906,31 @@ QVariant Table::normalize(int i, const QVariant& v) const
     }
 }
 
-QVariant Table::fieldValue(int i)
+const QVariant& Table::fieldRef(int i)
 {
+    static const QVariant nullo;
     requireActive();
     if (m_state == TableState::Edit || m_state == TableState::Insert)
-        return m_buf[i];
+        return m_buf.at(i);
     if (!m_viewValid && m_recRow == 0)
         ensureView();
     if (m_recRow == 0)
-        return {};
+        return nullo;
     if (!m_used[size_t(i)]) {
         m_used[size_t(i)] = 1;
         m_usedGrew = true;
     }
     if (m_recLoaded)
-        return m_rec[i];
+        return m_rec.at(i);
     if (const QVariant* v = storedValue(i))
         return *v;
     loadRecord();
-    return m_rec[i];
+    return m_rec.at(i);
+}
+
+QVariant Table::fieldValue(int i)
+{
+    return fieldRef(i);
 }
 
 void Table::setFieldValue(int i, const QVariant& v)
@@ -981,7 +998,6 @@ void Table::first()
     checkBrowseMode();
     ensureView();
     setCurrentIndex(m_rows.empty() ? -1 : 0, true);
-    m_bof = true;
     m_eof = m_rows.empty();
 }
 
@@ -991,7 +1007,6 @@ void Table::last()
     ensureView();
     setCurrentIndex(int(m_rows.size()) - 1, true);
     m_eof = true;
-    m_bof = m_rows.empty();
 }
 
 bool Table::next()
@@ -999,14 +1014,11 @@ bool Table::next()
     checkBrowseMode();
     ensureView();
     if (m_pos + 1 < int(m_rows.size())) {
-        m_bof = false;
         m_eof = false;
         setCurrentIndex(m_pos + 1, true);
         return true;
     }
     m_eof = true;
-    if (!m_rows.empty())
-        m_bof = false;
     return false;
 }
 
@@ -1015,12 +1027,10 @@ bool Table::prior()
     checkBrowseMode();
     ensureView();
     if (m_pos > 0) {
-        m_bof = false;
         m_eof = false;
         setCurrentIndex(m_pos - 1, true);
         return true;
     }
-    m_bof = true;
     if (!m_rows.empty())
         m_eof = false;
     return false;
@@ -1030,12 +1040,6 @@ bool Table::eof()
 {
     ensureView();
     return m_rows.empty() || m_eof;
-}
-
-bool Table::bof()
-{
-    ensureView();
-    return m_rows.empty() || m_bof;
 }
 
 bool Table::isEmpty()
@@ -1063,7 +1067,7 @@ void Table::setRecNo(int n)
     checkBrowseMode();
     ensureView();
     if (n >= 1 && n <= int(m_rows.size())) {
-        m_bof = m_eof = false;
+        m_eof = false;
         setCurrentIndex(n - 1, true);
     }
 }
@@ -1087,6 +1091,8 @@ void Table::invalidate()
     m_block.clear();
     m_stmts.clear();
     m_viewStmts.clear();
+    m_viewFieldsStale = true;
+    m_indexDefs.clear();
     m_blockStmt.reset();
     notifyReset();
 }
@@ -1349,7 +1355,6 @@ void Table::deleteRecord()
     m_pos = pos;
     m_recRow = pos >= 0 ? m_rows[size_t(pos)] : 0;
     m_recLoaded = false;
-    m_bof = m_rows.empty() || pos == 0;
     m_eof = m_rows.empty();
     m_db->writeDone();
     fire(TableEvent::AfterDelete);
@@ -1375,7 +1380,6 @@ void Table::setRange(const QVariantList& da, const QVariantList& a)
     m_pos = 0;
     requery();
     setCurrentIndex(m_rows.empty() ? -1 : 0, false);
-    m_bof = true;
     m_eof = m_rows.empty();
     fire(TableEvent::AfterScroll);
     notifyReset();
@@ -1389,7 +1393,7 @@ void Table::cancelRange()
         return;
     m_hasRange = false;
     m_viewValid = false; // read again on first use
-    m_bof = m_eof = false;
+    m_eof = false;
     fire(TableEvent::AfterScroll);
     notifyReset();
 }
@@ -1430,7 +1434,7 @@ bool Table::locate(const QStringList& campi, const QVariantList& valori, LocateO
     st.reset();
     if (trovato < 0)
         return false;
-    m_bof = m_eof = false;
+    m_eof = false;
     setCurrentIndex(trovato, true);
     return true;
 }
@@ -1464,7 +1468,7 @@ void Table::gotoBookmark(qint64 b)
     const int pos = positionOf(b);
     if (pos < 0)
         throw ErroreDatabase(QStringLiteral("Record non trovato nella tabella %1").arg(m_name));
-    m_bof = m_eof = false;
+    m_eof = false;
     setCurrentIndex(pos, true);
 }
 
@@ -1472,6 +1476,8 @@ void Table::setFilter(const Filter& f)
 {
     m_filter = f;
     m_viewStmts.clear();
+    m_viewFieldsStale = true;
+    m_indexDefs.clear();
     m_filterParams.clear();
     if (active() && !m_filter.isEmpty())
         m_filter.toSql(m_def, m_filterParams);
@@ -1479,7 +1485,6 @@ void Table::setFilter(const Filter& f)
         checkBrowseMode();
         requery();
         setCurrentIndex(m_rows.empty() ? -1 : 0, false);
-        m_bof = true;
         m_eof = m_rows.empty();
         fire(TableEvent::AfterScroll);
         notifyReset();
@@ -1491,11 +1496,11 @@ void Table::setFiltered(bool on)
     if (m_filtered == on)
         return;
     m_filtered = on;
+    m_viewFieldsStale = true;
     if (active()) {
         checkBrowseMode();
         requery();
         setCurrentIndex(m_rows.empty() ? -1 : 0, false);
-        m_bof = true;
         m_eof = m_rows.empty();
         fire(TableEvent::AfterScroll);
         notifyReset();

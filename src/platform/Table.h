@@ -173,7 +173,7 @@ public:
     Field field(int i) { return Field(this, i); }
     Field fieldByName(const QString& nome);
     std::optional<Field> findField(const QString& nome);
-    bool hasField(const QString& nome) const { return m_def.fieldIndex(nome) >= 0; }
+    bool hasField(const QString& nome) const { return indexOfField(nome) >= 0; }
     Field operator[](const QString& nome) { return fieldByName(nome); }
 
     // Navigation.
@@ -182,7 +182,6 @@ public:
     bool next();
     bool prior();
     bool eof();
-    bool bof();
     bool isEmpty();
     int recordCount();
     int recNo(); // 1-based, 0 when empty
@@ -236,9 +235,6 @@ public:
     qint64 lastAutoInc() const { return m_lastAutoInc; }
     Database::Version userVersion();
     void emptyTable();
-    // Values of the record at a position of the view (0-based), for grids: the cursor
-    // does not move and no event fires. Null values when the position is outside the view.
-    QVector<QVariant> recordAt(int pos);
     qint64 rowIdAt(int pos)
     {
         ensureView();
@@ -268,6 +264,8 @@ private:
     // Called by the database when another cursor changed a row of the same table.
     void externalChange(qint64 rowid, Change kind);
     QVariant fieldValue(int i);
+    // The value held for a field of the current record, valid until the cursor's next use.
+    const QVariant& fieldRef(int i);
     void setFieldValue(int i, const QVariant& v);
     GetTextFn onGetText(int campo) const;
     void disableControls();
@@ -321,6 +319,7 @@ private:
     bool viewDependsOn(int campo) const;
     void startInsert(bool copia);
     int fieldIndexOrThrow(const QString& campo) const;
+    int indexOfField(const QString& nome) const;
 
     QString m_folder;
     QString m_name;
@@ -341,7 +340,7 @@ private:
     bool m_viewValid = false;
     bool m_viewPending = false; // observers wait for the view of a cursor back in browse state
     int m_pos = -1;
-    bool m_bof = true, m_eof = true;
+    bool m_eof = true;
     qint64 m_anchorRow = 0; // row to keep current across a re-query
 
     QVector<QVariant> m_rec; // every field of the current row, when m_recLoaded
@@ -355,6 +354,7 @@ private:
     std::unique_ptr<Statement> m_selRow;
     QString m_colsSql;
     QStringList m_quoted; // quoted field names, in field order
+    QHash<QString, int> m_fieldNames;
     Statement& cached(const QString& sql);
     std::unordered_map<std::string, std::unique_ptr<Statement>> m_stmts;
     // A walk decodes only the fields read through this cursor: the view's statements select
@@ -375,6 +375,8 @@ private:
     int m_disabled = 0;
     std::vector<TableObserver*> m_observers;
     std::vector<bool> m_viewFields;
+    bool m_viewFieldsStale = true;
+    std::vector<const FieldDef*> m_indexDefs; // of the current index's fields
 };
 
 // Suspends the handlers of an event for the length of a scope.

@@ -463,12 +463,20 @@ TEST(TableRecordAt, ReadsAnyRowWithoutMovingOrScrolling)
     g.next();
     int scroll = 0;
     const Connection c = g.on(TableEvent::AfterScroll, [&](Table&) { ++scroll; });
-    EXPECT_EQ(g.recordAt(650)[1].toString(), "G650");
-    EXPECT_EQ(g.recordAt(0)[1].toString(), "G0");
-    EXPECT_TRUE(g.recordAt(700)[1].isNull());
+    const auto descrizione = [&](int pos) {
+        QString d = "(fuori)";
+        g.readRow(g.rowIdAt(pos), [&](Table& t) { d = t["DESCRIZIONE"].asString(); });
+        return d;
+    };
+    EXPECT_EQ(descrizione(650), "G650");
+    EXPECT_EQ(descrizione(0), "G0");
+    EXPECT_EQ(descrizione(700), "(fuori)") << "no row there";
     g.edit();
     g["DESCRIZIONE"] = "IN MODIFICA";
-    EXPECT_EQ(g.recordAt(1)[1].toString(), "IN MODIFICA") << "the pending edit of the current row";
+    EXPECT_EQ(descrizione(1), "IN MODIFICA") << "the pending edit of the current row";
+    EXPECT_EQ(descrizione(2), "G2") << "another row while the current one is edited";
+    EXPECT_EQ(g.state(), TableState::Edit);
+    EXPECT_EQ(g["DESCRIZIONE"].asString(), "IN MODIFICA");
     g.cancel();
     EXPECT_EQ(g["DESCRIZIONE"].asString(), "G1");
     EXPECT_EQ(g.recNo(), 2);
