@@ -14,6 +14,7 @@
 #include "tax/Ravvedimento.h"
 #include "tax/Riepilogo.h"
 #include "tax/ui/PaginaRavvedimento.h"
+#include "core/ui/FiltroEventi.h"
 #include "core/ui/Gestori.h"
 #include "core/ui/MainForm.h"
 #include "core/ui/PagineCalcolo.h"
@@ -49,6 +50,11 @@ public:
 private:
     DatiMainForm& m_mf;
 };
+
+QString CodiceFiscaleProgramma::Calcola(const DatiCodiceFiscale& dati, db::Table& comuni)
+{
+    return CalcolaCodiceFiscaleComponente(dati, comuni);
+}
 
 CalcoloMainForm::CalcoloMainForm() = default;
 CalcoloMainForm::~CalcoloMainForm() = default;
@@ -113,6 +119,9 @@ void ComponiAvvio(TMainForm& finestra, Composizione& composizione)
 {
     finestra.avvio().ImpostaEstensioni(&composizione.estensioni());
     composizione.calcolo().ImpostaFinestra(finestra.dati(), finestra.avvio().archivio());
+    if (FiltroEventiModulo* filtro = FiltroEventiModulo::corrente())
+        filtro->impostaContestoComandi(&finestra, {&finestra.avvio().archivio(), &finestra.dati().DBISAMTableCOMUNI,
+                                                   &composizione.codiceFiscale()});
 }
 
 void ComponiMainForm(TMainForm& finestra)
@@ -157,7 +166,6 @@ Composizione::Composizione()
 {
     ImpostaMessaggi(&m_messaggi);
     ImpostaApriFile(&m_apri);
-    ImpostaCalcolatoreCodiceFiscale(CalcolaCodiceFiscaleComponente);
     ImpostaCalcolo(&m_calcolo);
 }
 
@@ -165,7 +173,6 @@ Composizione::~Composizione()
 {
     ImpostaCalcolo(nullptr);
     m_calcolo.Rilascia();
-    ImpostaCalcolatoreCodiceFiscale({});
     ImpostaApriFile(nullptr);
     ImpostaMessaggi(nullptr);
 }

@@ -38,8 +38,14 @@ public:
     void CreaTabelleRiepilogo(const Archivio& archivio, db::Table& riepilogo, db::Table& dettaglio) override;
 };
 
+// The fiscal-code computation of the field command "CALCOLACF;".
+class CodiceFiscaleProgramma : public InterfacciaCodiceFiscale {
+public:
+    QString Calcola(const DatiCodiceFiscale& dati, db::Table& comuni) override;
+};
+
 // The program's parts wired into the core's seams for the length of the run: Qt message
-// boxes, the desktop opener, the fiscal-code computation and the yearly computation.
+// boxes, the desktop opener and the yearly computation.
 // Everything is put back at the end. The start-up steps are handed to the window
 // (ComponiAvvio).
 class Composizione {
@@ -51,18 +57,20 @@ public:
 
     CalcoloMainForm& calcolo() { return m_calcolo; }
     InterfacciaEstensioniAvvio& estensioni() { return m_estensioni; }
+    InterfacciaCodiceFiscale& codiceFiscale() { return m_codiceFiscale; }
 
 private:
     MessaggiQt m_messaggi;
     ApriFileDesktop m_apri;
     CalcoloMainForm m_calcolo;
     EstensioniAvvioProgramma m_estensioni;
+    CodiceFiscaleProgramma m_codiceFiscale;
 };
 
 class TMainForm;
 
-// Hands the composition's start-up steps and computation to the window, before its
-// start-up runs.
+// Hands the composition's start-up steps, computation and fiscal-code computation (for
+// the field commands of the window's editors) to the window, before its start-up runs.
 void ComponiAvvio(TMainForm& finestra, Composizione& composizione);
 
 // Puts the parts of other subsystems into the main window once its start-up has run (their

@@ -26,12 +26,6 @@ constexpr Parola Parole[] = {
     {"CALCOLAVALOREIMMOBILE;", ComandoCampo::CalcolaValoreImmobile},
 };
 
-CalcolatoreCodiceFiscale& Calcolatore()
-{
-    static CalcolatoreCodiceFiscale calcolatore;
-    return calcolatore;
-}
-
 // Upper case of the letters a to z only.
 QString MaiuscoleLettere(const QString& testo)
 {
@@ -120,7 +114,7 @@ void ExitComandiHint(const EditoreComando& editore, const ContestoComandi& conte
             continue;
         switch (c.comando) {
         case ComandoCampo::CalcolaCF:
-            CalcolaCodiceFiscale(c.argomenti, *editore.tabella, editore.solaLettura, Comuni(contesto));
+            CalcolaCodiceFiscale(c.argomenti, *editore.tabella, editore.solaLettura, Comuni(contesto), contesto.codiceFiscale);
             break;
         case ComandoCampo::TrovaProvincia:
             TrovaProvincia(c.argomenti, *editore.tabella, editore.solaLettura, Comuni(contesto));
@@ -135,7 +129,8 @@ void ExitComandiHint(const EditoreComando& editore, const ContestoComandi& conte
     }
 }
 
-void CalcolaCodiceFiscale(const QStringList& argomenti, db::Table& tabella, bool solaLettura, db::Table& comuni)
+void CalcolaCodiceFiscale(const QStringList& argomenti, db::Table& tabella, bool solaLettura, db::Table& comuni,
+                          InterfacciaCodiceFiscale* calcolo)
 {
     if (solaLettura)
         return;
@@ -148,12 +143,12 @@ void CalcolaCodiceFiscale(const QStringList& argomenti, db::Table& tabella, bool
     dati.sesso = MaiuscoleLettere(Campo(tabella, argomenti, 3).asString());
     dati.dataNascita = Formati::data(Campo(tabella, argomenti, 4).asDate());
     db::Field destinazione = Campo(tabella, argomenti, 5);
-    if (!Calcolatore())
+    if (!calcolo)
         return;
     QString codice;
     {
         db::ControlsDisabled sospesi(comuni);
-        codice = Calcolatore()(dati, comuni).trimmed();
+        codice = calcolo->Calcola(dati, comuni).trimmed();
     }
     if (codice.size() != 16)
         return;
@@ -250,11 +245,6 @@ double ValoreDaMoltiplicatori(const Archivio& archivio, const QString& categoria
         return 0;
     const double valore = moltiplicatore * rendita * coefficiente;
     return valore > 0 ? ArrotondaAlCentesimoSuperiore(valore) : valore;
-}
-
-void ImpostaCalcolatoreCodiceFiscale(CalcolatoreCodiceFiscale calcolatore)
-{
-    Calcolatore() = std::move(calcolatore);
 }
 
 QString GetTextSenzaACapo(const db::Field& campo, bool display)

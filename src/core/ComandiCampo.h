@@ -61,11 +61,26 @@ struct EditoreComando {
     std::function<void(const QString& testo)> impostaTesto;
 };
 
-// What the commands read besides the editor's table: the archive (its multipliers) and
-// the window's municipalities cursor. A command that needs a missing one throws Errore.
+// Inputs of the fiscal-code computation, upper-cased; the date as "dd/MM/yyyy".
+struct DatiCodiceFiscale {
+    QString cognome, nome, luogoNascita, sesso, dataNascita;
+};
+
+// The fiscal-code computation "CALCOLACF;" runs (handed in by the program's composition).
+class InterfacciaCodiceFiscale {
+public:
+    virtual ~InterfacciaCodiceFiscale() = default;
+    // `comuni` is the municipalities table of the context, its display updates held.
+    virtual QString Calcola(const DatiCodiceFiscale& dati, db::Table& comuni) = 0;
+};
+
+// What the commands read besides the editor's table: the archive (its multipliers), the
+// window's municipalities cursor and the fiscal-code computation. A command that needs a
+// missing archive or cursor throws Errore; without a computation "CALCOLACF;" stores nothing.
 struct ContestoComandi {
     const Archivio* archivio = nullptr;
     db::Table* comuni = nullptr;
+    InterfacciaCodiceFiscale* codiceFiscale = nullptr;
 };
 
 // Runs the field commands of the editor's hint (the exit handler of every editor).
@@ -74,7 +89,8 @@ void ExitComandiHint(const EditoreComando& editore, const ContestoComandi& conte
 
 // The commands themselves. `argomenti` as ComandiDelHint gives them; `comuni` is the
 // municipalities table positioned by the lookups.
-void CalcolaCodiceFiscale(const QStringList& argomenti, db::Table& tabella, bool solaLettura, db::Table& comuni);
+void CalcolaCodiceFiscale(const QStringList& argomenti, db::Table& tabella, bool solaLettura, db::Table& comuni,
+                          InterfacciaCodiceFiscale* calcolo);
 void TrovaProvincia(const QStringList& argomenti, db::Table& tabella, bool solaLettura, db::Table& comuni);
 void TrovaCAP(const QStringList& argomenti, db::Table& tabella, bool solaLettura, db::Table& comuni);
 void TrovaCAPEdit(const QStringList& argomenti, const EditoreComando& editore, db::Table& comuni);
@@ -88,14 +104,6 @@ double ValoreDaMoltiplicatori(const Archivio& archivio, const QString& categoria
 // The rounding up to the cent used above (a fraction of a cent within 0.0000001 is dropped).
 double ArrotondaAlCentesimoSuperiore(double valore);
 
-// Inputs of the fiscal-code computation, upper-cased; the date as "dd/MM/yyyy".
-struct DatiCodiceFiscale {
-    QString cognome, nome, luogoNascita, sesso, dataNascita;
-};
-// Computes a fiscal code; `comuni` is the main window's municipalities table.
-using CalcolatoreCodiceFiscale = std::function<QString(const DatiCodiceFiscale& dati, db::Table& comuni)>;
-// Set by the program's composition; without one, "CALCOLACF;" stores nothing.
-void ImpostaCalcolatoreCodiceFiscale(CalcolatoreCodiceFiscale calcolatore);
 
 // Display text of a memo shown on one line: the text with every CR LF removed. The text
 // for editing is left whole.

@@ -133,21 +133,27 @@ protected:
         soggetti["DDINAS"] = QDate(1970, 3, 5);
         soggetti["CALCCODICE"] = true;
         soggetti.post();
-        ImpostaCalcolatoreCodiceFiscale([this](const DatiCodiceFiscale& d, db::Table& comuni) {
-            ricevuti = d;
-            comuniSospesi = comuni.controlsDisabled();
-            return codice;
-        });
     }
     ~ComandiCampoTest() override
     {
-        ImpostaCalcolatoreCodiceFiscale({});
         soggetti.close();
         dati.ChiudiTutte();
     }
 
-    // What the commands read: the test archive and its municipalities cursor.
-    ContestoComandi contesto() { return {&inst.archivio, &dati.DBISAMTableCOMUNI}; }
+    // The fiscal-code computation: records what it got, gives back a fixed code.
+    struct CodiceFiscaleRegistrato : InterfacciaCodiceFiscale {
+        ComandiCampoTest* t;
+        explicit CodiceFiscaleRegistrato(ComandiCampoTest* test) : t(test) {}
+        QString Calcola(const DatiCodiceFiscale& d, db::Table& comuni) override
+        {
+            t->ricevuti = d;
+            t->comuniSospesi = comuni.controlsDisabled();
+            return t->codice;
+        }
+    };
+
+    // What the commands read: the test archive, its municipalities cursor, the computation.
+    ContestoComandi contesto() { return {&inst.archivio, &dati.DBISAMTableCOMUNI, &calcoloCF}; }
 
     EditoreComando editore(TipoEditore tipo, const QString& hint, db::Table& t)
     {
@@ -165,6 +171,7 @@ protected:
     bool comuniSospesi = false;
     QString codice = " RSSMRA70C05H501X ";
     const QString hintCF = "CALCOLACF;COGNOME-RAGSOC;NOME;LDINAS;SESSO;DDINAS;CODFIS;CALCCODICE";
+    CodiceFiscaleRegistrato calcoloCF{this};
 };
 
 TEST_F(ComandiCampoTest, FiscalCodeIsComputedFromUpperCasedDataAndStoredWithoutPosting)
@@ -304,7 +311,7 @@ TEST_F(ComandiCampoTest, MissingFieldReachesTheCallerAndLeavesTheRowAlone)
 }
 
 // Outside a window (no municipalities cursor, no archive) a command that needs them is an
-// error for the caller, never a crash; a command that needs neither still runs.
+// error for the caller, never a crash.
 TEST_F(ComandiCampoTest, CommandsWithoutTheirContextRaiseAnError)
 {
     const ContestoComandi vuoto;
@@ -323,6 +330,12 @@ TEST_F(ComandiCampoTest, CommandsWithoutTheirContextRaiseAnError)
     EXPECT_THROW(ExitComandiHint(editore(TipoEditore::ComboDB, "CALCOLAVALOREIMMOBILE;CATASTO;CATEGORIA;RENDITA;TERRENOIMPAGRICOLO;CALCOLO;VALORE", imm), vuoto), Errore);
     imm.cancel();
     EXPECT_EQ(soggetti.state(), db::TableState::Browse);
+
+    // without a fiscal-code computation the code is left as it is
+    const QString prima = soggetti["CODFIS"].asString();
+    EXPECT_NO_THROW(ExitComandiHint(editore(TipoEditore::TestoDB, hintCF, soggetti), {&inst.archivio, &dati.DBISAMTableCOMUNI}));
+    EXPECT_EQ(soggetti.state(), db::TableState::Browse);
+    EXPECT_EQ(soggetti["CODFIS"].asString(), prima);
 }
 
 TEST_F(ComandiCampoTest, VerificaPivaDoesNothing)
