@@ -706,3 +706,57 @@ TEST(CartellaDocumentiUtente, FallsBackToHomeThenRoot)
 }
 
 } // namespace
+
+// The rates file that cannot be read stops the start-up with the cause the table layer
+// found: one error, naming the file, and a damaged file is not a wrong password.
+TEST_F(AvvioTest, UnreadableRatesFileStopsTheShowWithItsCause)
+{
+    CriptaTabella(inst.sistema, "ALIQUOTE", test::InstallazioneProva::Password);
+    db::Database::closeAll();
+    const QString vxe = inst.sistema + "/ALIQUOTE.VXE";
+    QFile f(vxe);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray buono = f.readAll();
+    f.close();
+    struct Caso {
+        const char* nome;
+        QByteArray contenuto;
+        QString password;
+        bool passwordErrata;
+    };
+    QByteArray alterato = buono;
+    alterato[alterato.size() - 5] = char(alterato[alterato.size() - 5] ^ 0x21);
+    const Caso casi[] = {
+        {"file troncato", buono.left(40), test::InstallazioneProva::Password, false},
+        {"password diversa", buono, "altrapassword", true},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        db::Database::closeAll();
+        db::Database::removeAllPasswords();
+        QFile w(vxe);
+        ASSERT_TRUE(w.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        w.write(c.contenuto);
+        w.close();
+        QList<QPair<QString, QList<QPair<QString, QString>>>> sezioni{
+            {Impostazioni::ChiaveProdotto,
+             {{"BinPath", inst.bin}, {"TempPath", inst.temp}, {"TestiPath", inst.testi}, {"DataPath", inst.dati}, {"SystemPath", inst.sistema}}},
+            {Impostazioni::SezioneInstallazione, {{ImpostazionePasswordDatabase, c.password}}}};
+        traccia.eventi.clear();
+        DatiMainForm d;
+        FinestraRegistrata fin(traccia);
+        Avvio a(fin, d);
+        fin.avvio = &a;
+        a.FormCreate(Impostazioni::CaricaDaTesto(Impostazioni::Componi(sezioni)));
+        try {
+            a.FormShow();
+            ADD_FAILURE() << "no error";
+        } catch (const Errore& e) {
+            EXPECT_TRUE(e.messaggio().contains("ALIQUOTE")) << e.messaggio().toStdString();
+            EXPECT_EQ(e.messaggio().startsWith("Password della banca dati errata"), c.passwordErrata) << e.messaggio().toStdString();
+        }
+        EXPECT_TRUE(traccia.eventi.filter(QRegularExpression("^Box ")).isEmpty()) << "the window shows the one error";
+        EXPECT_FALSE(d.DBISAMTableSOGGETTI.active());
+        d.ChiudiTutte();
+    }
+}
