@@ -744,6 +744,36 @@ TEST_F(CalcoloIMUTabelleTest, RunOverManyTaxpayersCommitsInBlocks)
     EXPECT_FALSE(secondo.Immobili().database()->inTransaction());
 }
 
+// The rates read are kept from pass to pass only while COMUNI and ALIQUOTE are unchanged.
+TEST_F(CalcoloIMUTabelleTest, EditedRatesAreSeenByTheNextPass)
+{
+    TuttoLAnno(s, {.valore = 120000});
+    CalcoloIMU2021 calcolo(ArchivioDi(inst));
+    calcolo.ImpostaSoggetto(s.soggetto);
+    calcolo.CalcolaIMU2021(true);
+    calcolo.CalcolaIMU2021(false);
+    ASSERT_EQ(Imposta(0), 1272.0);
+
+    db::Table ali;
+    ApriTabella(ali, SystemPath, QString(), "ALIQUOTE");
+    ASSERT_TRUE(ali.locate("DESCRIZIONE", AF));
+    ali.edit();
+    ali["ALIQUOTA"] = 0.5;
+    ali.post();
+    calcolo.CalcolaIMU2021(false);
+    EXPECT_EQ(Imposta(0), 600.0) << "the year at the new 2021 rate";
+    EXPECT_EQ(Imposta(0, "IMPOSTA2"), -36.0);
+
+    db::Table comuni;
+    ApriTabella(comuni, SystemPath, QString(), "COMUNI");
+    ASSERT_TRUE(comuni.locate("COMUNE", "ROMA"));
+    comuni.edit();
+    comuni["DELIBERA2021"] = 0;
+    comuni.post();
+    calcolo.CalcolaIMU2021(false);
+    EXPECT_EQ(Imposta(0), 1272.0) << "without the 2021 resolution the 2020 rate holds";
+}
+
 TEST_F(CalcoloIMUTabelleTest, NoTaxpayerComputesNothing)
 {
     TuttoLAnno(s, {.valore = 120000});
