@@ -287,9 +287,22 @@ public:
             if (righe.size() <= k)
                 righe.emplace_back();
             auto& r = righe[k++];
-            r.fase[fase].resize(size_t(m_scritte));
-            for (int c = 0; c < m_scritte; ++c)
-                r.fase[fase][size_t(c)] = Val::Di(m_selIm.handle(), m_primaScritta + c);
+            if (fase == 0) {
+                r.acconto.resize(size_t(m_scritte));
+                for (int c = 0; c < m_scritte; ++c)
+                    r.acconto[size_t(c)] = Val::Di(m_selIm.handle(), m_primaScritta + c);
+                continue;
+            }
+            // only the columns that differ between the two passes are kept
+            for (int c = 0; c < m_scritte && size_t(c) < r.acconto.size(); ++c) {
+                Val v = Val::Di(m_selIm.handle(), m_primaScritta + c);
+                if (!(v == r.acconto[size_t(c)])) {
+                    r.colonne.push_back(c);
+                    r.diversi[0].push_back(r.acconto[size_t(c)]);
+                    r.diversi[1].push_back(std::move(v));
+                }
+            }
+            r.acconto = {};
         }
         for (db::Statement* q : {&m_copiaRiep[fase], &m_copiaDet[fase]}) {
             q->reset();
@@ -297,24 +310,6 @@ public:
             q->exec();
         }
     }
-    // Keeps of each property only the columns that differ between the two passes.
-    void Compatta()
-    {
-        for (auto& [id, righe] : m_valori)
-            for (auto& r : righe) {
-                for (int c = 0; c < m_scritte; ++c)
-                    if (!(r.fase[0][size_t(c)] == r.fase[1][size_t(c)])) {
-                        r.colonne.push_back(c);
-                        r.diversi[0].push_back(r.fase[0][size_t(c)]);
-                        r.diversi[1].push_back(r.fase[1][size_t(c)]);
-                    }
-                r.fase[0].clear();
-                r.fase[1].clear();
-                r.fase[0].shrink_to_fit();
-                r.fase[1].shrink_to_fit();
-            }
-    }
-
     double Passo(qint64 id, int fase)
     {
         double somma = 0;
@@ -361,7 +356,7 @@ public:
 
 private:
     struct Valori {
-        std::vector<Val> fase[2];
+        std::vector<Val> acconto; // while the second pass is recorded
         std::vector<int> colonne;
         std::vector<Val> diversi[2];
     };
@@ -386,7 +381,6 @@ void Registra(Grezzo& g, CalcoloIMU2021& calcolo, const std::vector<qint64>& sog
         g.Registra(id, 1);
     }
     tx.commit();
-    g.Compatta();
 }
 
 std::vector<std::shared_ptr<db::Database>> Basi()
