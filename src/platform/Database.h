@@ -16,7 +16,11 @@ class Table;
 // One folder is one database: its tables live in the file TABELLE.VXDB of the folder.
 // "MEMORY" is the shared in-memory database. A table stored encrypted (ALIQUOTE) lives in
 // its own file <NAME>.VXE of the folder: AES-256-GCM over the serialized SQLite database,
-// key derived with PBKDF2 from a session password.
+// key derived with PBKDF2 from a session password. It is worked on as an in-memory copy
+// and written back whole at each commit (outside a transaction: at each write), through a
+// temporary file renamed over it, under a lock file beside it (<NAME>.VXE.LCK). A copy
+// that another process changed since this one read it is not written: it is reloaded and
+// the commit fails. Database and encrypted files are created readable by their owner only.
 class Database : public std::enable_shared_from_this<Database> {
 public:
     static constexpr const char* Memory = "MEMORY";
