@@ -108,9 +108,9 @@ QString TitoloStandard(TipoMessaggio t)
 
 QString RichiestaMessaggio::didascalia(Pulsante p) const
 {
-    for (const auto& [pulsante, testo] : didascalie)
+    for (const auto& [pulsante, testoPulsante] : didascalie)
         if (pulsante == p)
-            return testo;
+            return testoPulsante;
     return {};
 }
 

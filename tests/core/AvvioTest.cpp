@@ -546,8 +546,9 @@ TEST_F(AvvioTest, RatesUpdateDateChangesOnlyWhenRatesWereUpdated)
         a.FormCreate(impostazioni());
         a.FormShow();
         EXPECT_EQ(traccia.eventi.contains("EseguiAutoUpdateAliquote 0 "), c.chiamato);
-        if (c.chiamato)
+        if (c.chiamato) {
             EXPECT_EQ(aliquote.ultimo, prima);
+        }
         EXPECT_EQ(autoUpdate("LASTUPDATEALI").toDateTime(), c.dopo);
         // the start-up goes on after a failing rates update
         EXPECT_TRUE(d.DBISAMTableDOCUMENTI.active());

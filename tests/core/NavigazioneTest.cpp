@@ -223,8 +223,9 @@ TEST(PopupOperazioni, VisibilityByPage)
                 visibili << voce;
         EXPECT_EQ(visibili, c.visibili);
         for (const QString& voce : VociPopupOperazioni())
-            if (!voce.isEmpty())
+            if (!voce.isEmpty()) {
                 EXPECT_TRUE(stato.contains(voce)) << voce.toStdString();
+            }
     }
 }
 

@@ -354,8 +354,9 @@ TEST_F(MainFormTest, ActionsMenusAndToolbar)
 
     // the popup's items carry the captions of their actions
     for (QAction* v : w.PopupMenuOPERAZIONI()->actions())
-        if (!v->isSeparator())
+        if (!v->isSeparator()) {
             EXPECT_EQ(v->text(), a[v->objectName()]->text()) << v->objectName().toStdString();
+        }
 }
 
 TEST_F(MainFormTest, RegisterOffNoticeText)

@@ -126,8 +126,9 @@ TEST_F(DialoghiPeriodiTest, ShareChecksAndTexts)
         else
             EXPECT_TRUE(m.messaggi().isEmpty() || m.ultimo().risposta == Pulsante::Si);
         EXPECT_EQ(periodi("PROVENIENZA", p4).size(), c.chiuso ? c.quote.size() : 1) << "nothing saved unless closed";
-        if (c.chiuso && c.quote.size() == 3)
+        if (c.chiuso && c.quote.size() == 3) {
             EXPECT_EQ(d.cProvenienzaTesto, "33,333% dal 01/01/2021; 33,333% dal 02/01/2021; 33,334% dal 03/01/2021");
+        }
         // put P4 back as it was
         d.chiudi();
         db::Table p;

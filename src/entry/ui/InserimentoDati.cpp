@@ -92,11 +92,11 @@ InserimentoDati::InserimentoDati(TMainForm& finestra, const Archivio& archivio)
         riga->insertWidget(std::max(0, dove - 1), m_gruppo);
         riga->insertWidget(std::max(0, dove - 1), etichetta);
     } else if (auto* v = qobject_cast<QBoxLayout*>(pagina->layout())) {
-        auto* riga = new QHBoxLayout;
-        riga->addStretch(1);
-        riga->addWidget(etichetta);
-        riga->addWidget(m_gruppo);
-        v->insertLayout(0, riga);
+        auto* nuova = new QHBoxLayout;
+        nuova->addStretch(1);
+        nuova->addWidget(etichetta);
+        nuova->addWidget(m_gruppo);
+        v->insertLayout(0, nuova);
     }
     // the taxpayer detail pages
     PaginaSoggetti* ps = m_f.cxTabSheetSOGGETTI();

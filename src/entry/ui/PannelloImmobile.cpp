@@ -215,7 +215,7 @@ PannelloImmobile::PannelloImmobile(const Archivio& archivio, DatiMainForm& dati,
     auto* fq = new QFormLayout(gruppoSemplificatoQuote);
     cxDBButtonEditSIMPLEQUOTA = edit("SIMPLEQUOTA");
     cxDBButtonEditSIMPLEQUOTA->setObjectName(QStringLiteral("cxDBButtonEditSIMPLEQUOTA"));
-    cxDBButtonEditSIMPLEQUOTA->accetta = [](const QVariant& v) { return QuotaAccettata(v.toDouble()); };
+    cxDBButtonEditSIMPLEQUOTA->accetta = [](const QVariant& valore) { return QuotaAccettata(valore.toDouble()); };
     QAction* frazione = cxDBButtonEditSIMPLEQUOTA->addAction(QStringLiteral("..."), QLineEdit::TrailingPosition);
     frazione->setText(QStringLiteral("..."));
     Collega(frazione, &QAction::triggered, this, &PannelloImmobile::cxDBButtonEditSIMPLEQUOTAPropertiesButtonClick);

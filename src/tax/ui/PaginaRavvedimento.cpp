@@ -320,11 +320,11 @@ void TPaginaRavvedimentoOperoso::dxLayoutControlRAVVOPEGroupACCONTOButton0Click(
     if (!rigaAttiva())
         return;
     const QString campo = k == 1 ? QStringLiteral("ACCONTO_DDISCA") : QStringLiteral("SALDO_DDISCA");
-    QDate data = ScadenzaRavvedimento(m_ravvope, k);
-    if (!richiestaData(data))
+    QDate offerta = ScadenzaRavvedimento(m_ravvope, k);
+    if (!richiestaData(offerta))
         return;
     // an empty field counts as day 0
-    const QDate nuova = DataImpostata(data) ? data : QDate();
+    const QDate nuova = DataImpostata(offerta) ? offerta : QDate();
     const QDate salvata = m_ravvope[campo].asDate();
     if (nuova == (DataImpostata(salvata) ? salvata : QDate()))
         return;
@@ -554,17 +554,17 @@ void TPaginaRavvedimentoOperoso::salvaData()
     if (!m_dataRavvedimento->isModified())
         return;
     m_dataRavvedimento->setModified(false);
-    QDate data;
-    if (!m_dataRavvedimento->leggiData(data)) {
+    QDate letta;
+    if (!m_dataRavvedimento->leggiData(letta)) {
         const QString testo = m_dataRavvedimento->text().trimmed();
         ricaricaRavvope();
         throw ErroreConversione(QStringLiteral("'%1' non è una data valida").arg(testo));
     }
     if (!rigaAttiva())
         return;
-    if (data == m_ravvope["ACCONTO_DDIVER"].asDate())
+    if (letta == m_ravvope["ACCONTO_DDIVER"].asDate())
         return;
-    salvaRavvope(QStringLiteral("ACCONTO_DDIVER"), data.isValid() ? QVariant(data) : QVariant());
+    salvaRavvope(QStringLiteral("ACCONTO_DDIVER"), letta.isValid() ? QVariant(letta) : QVariant());
 }
 
 void TPaginaRavvedimentoOperoso::salvaNumero(QLineEdit* editor, const QString& campo)
