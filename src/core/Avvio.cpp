@@ -131,9 +131,6 @@ void Avvio::FormCreate(const Impostazioni& impostazioni)
                                   : QStringLiteral("Chiavi di registro mancanti!\r\nFile delle impostazioni non trovato: %1").arg(file));
         return;
     }
-    // the computation still reads these two folders from the globals
-    DataPath = m_archivio.percorso(Cartella::Dati);
-    SystemPath = m_archivio.percorso(Cartella::Sistema);
     if (const QString difetto = DifettoCartelle(); !difetto.isEmpty()) {
         Ferma(difetto);
         return;

@@ -5,9 +5,9 @@ namespace vx {
 
 class Impostazioni;
 
-// Folders of the installation as globals: the setup tool reads them with LeggiCartelle,
-// the start-up sets DataPath and SystemPath for the yearly computation until it takes the
-// archive. Everything else gets its folders from the Archivio it is handed.
+// Folders of the installation as globals, for the setup tool (LeggiCartelle) and the
+// tests' installations. The program never sets them: everything it runs gets its folders
+// from the Archivio it is handed.
 extern QString BinPath;
 extern QString TempPath;
 extern QString TestiPath;

@@ -3,6 +3,10 @@
 #include "platform/Errors.h"
 #include "support/MessaggiScriptati.h"
 
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <gtest/gtest.h>
 #include <memory>
@@ -83,4 +87,30 @@ TEST(EseguiGestore, ReportsWhetherTheWorkEndedWithoutError)
     EXPECT_TRUE(EseguiGestore({}));
     EXPECT_FALSE(EseguiGestore([] { throw Errore(QStringLiteral("Spazio su disco esaurito")); }));
     EXPECT_EQ(messaggi.testi(), QStringList{"Spazio su disco esaurito."});
+}
+
+// Every signal of the program reaches its handler through Collega: a plain connect would
+// let an error of the handler escape into the event loop.
+TEST(Collega, NoSourceConnectsAroundIt)
+{
+    const QString sorgenti = qEnvironmentVariable("VX_SOURCE_DIR") + "/src";
+    ASSERT_TRUE(QFileInfo(sorgenti).isDir()) << sorgenti.toStdString();
+    const QRegularExpression connect(R"((^|[^A-Za-z_:])connect\(|QObject::connect\()");
+    QStringList trovati;
+    QDirIterator it(sorgenti, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (file.endsWith("/core/ui/Gestori.h"))
+            continue;
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        int riga = 0;
+        while (!f.atEnd()) {
+            const QString testo = QString::fromUtf8(f.readLine());
+            ++riga;
+            if (connect.match(testo).hasMatch())
+                trovati << QString("%1:%2").arg(file.mid(sorgenti.size() + 1)).arg(riga);
+        }
+    }
+    EXPECT_TRUE(trovati.isEmpty()) << trovati.join("\n").toStdString();
 }

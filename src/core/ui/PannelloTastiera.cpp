@@ -1,4 +1,5 @@
 #include "core/ui/PannelloTastiera.h"
+#include "core/ui/Gestori.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -27,7 +28,7 @@ PannelloTastiera::PannelloTastiera(QWidget* parent) : QWidget(parent), lettura(L
     // a lock key may change while another program has the keyboard
     m_timer = new QTimer(this);
     m_timer->setInterval(1000);
-    connect(m_timer, &QTimer::timeout, this, &PannelloTastiera::aggiorna);
+    Collega(m_timer, &QTimer::timeout, this, &PannelloTastiera::aggiorna);
     m_timer->start();
     aggiorna();
 }
