@@ -18,7 +18,9 @@ QString quoteId(const QString& nome)
 
 namespace {
 std::mutex g_nomiMutex;
-QHash<sqlite3*, QString> g_nomi;
+// Never destroyed: databases still kept at exit forget their connections from static
+// destructors, which may run after this file's.
+QHash<sqlite3*, QString>& g_nomi = *new QHash<sqlite3*, QString>;
 } // namespace
 
 void nameConnection(sqlite3* db, const QString& nome)

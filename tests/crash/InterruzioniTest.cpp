@@ -146,6 +146,18 @@ TEST(Interruzioni, InstallationKilledAtRandomMoments)
     EXPECT_GE(prima, Interruzioni / 2) << "most kills must hit a running installation";
 }
 
+// Databases still open when a program ends are closed by the static destructors without
+// harm.
+TEST(Interruzioni, ProgramEndingWithOpenDatabasesExitsCleanly)
+{
+    vx::test::TempDir tmp;
+    const Installazione inst(tmp.sub("aperte"));
+    ATTESO_OK(inst.installa());
+    const Esito e = Esegui(QStringLiteral(VX_PROVA_CRASH), {"lascia-aperte", inst.conf});
+    EXPECT_TRUE(e.finito) << "ended by a signal";
+    EXPECT_EQ(e.codice, 0) << e.errori.toStdString();
+}
+
 TEST(Interruzioni, ComputationKilledAtRandomMoments)
 {
     vx::test::TempDir tmp;

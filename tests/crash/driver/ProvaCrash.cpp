@@ -6,6 +6,7 @@
 //   parziale <radice> <esito> [<impostazioni>]
 //                                    the same on what an interrupted installation left (the
 //                                    rates file too when the settings are given)
+//   lascia-aperte <impostazioni>     opens the databases and ends leaving them to exit
 // Exit code 0 when the step succeeded; on a failed check the reason goes to stderr.
 #include "core/Archivio.h"
 #include "core/Globali.h"
@@ -24,6 +25,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTextStream>
+
+#include <cstdlib>
 
 using namespace vx;
 
@@ -209,6 +212,14 @@ int Esegui(const QStringList& a)
     if (comando == "archivio" && a.size() == 4) {
         CaricaInstallazione(a[2]);
         ScriviArchivio(a[3].toInt());
+    } else if (comando == "lascia-aperte" && a.size() == 3) {
+        CaricaInstallazione(a[2]);
+        {
+            db::Table s, ali;
+            ApriTabella(s, DataPath, QString(), "SOGGETTI");
+            ApriTabella(ali, SystemPath, QString(), "ALIQUOTE");
+        }
+        std::exit(0); // the static destructors find the databases still kept
     } else if (comando == "calcola" && a.size() == 3) {
         CaricaInstallazione(a[2]);
         Calcola();
