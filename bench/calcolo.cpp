@@ -468,11 +468,11 @@ void BM_ArchivioCompleto(benchmark::State& state)
     double msCalcolo = 0, msGrezzo = 0;
     for (auto _ : state) {
         t.restart();
-        benchmark::DoNotOptimize(ArchivioGrezzo(g, a.soggetti));
-        msGrezzo = double(t.nsecsElapsed()) / 1e6;
-        t.restart();
         calcolo.CalcolaSoggetti(a.soggetti, kBlocco);
         msCalcolo = double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+        benchmark::DoNotOptimize(ArchivioGrezzo(g, a.soggetti));
+        msGrezzo = double(t.nsecsElapsed()) / 1e6;
     }
     state.counters["soggetti"] = double(a.soggetti.size());
     state.counters["s_primo_calcolo"] = msPrimo / 1000;
