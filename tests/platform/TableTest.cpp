@@ -409,8 +409,8 @@ namespace {
 
 TEST(TableReadOnly, ReadOnlyFolderReadsAndRefusesWritesClearly)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
+    // Permissions do not bind root: there the read-only open is simulated.
+    const bool root = geteuid() == 0;
     Database::closeAll();
     vx::test::TempDir tmp;
     const QString dir = tmp.sub("RO");
@@ -425,6 +425,8 @@ TEST(TableReadOnly, ReadOnlyFolderReadsAndRefusesWritesClearly)
     Database::closeAll();
     QFile::setPermissions(dir + "/TABELLE.VXDB", QFileDevice::ReadOwner);
     QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (root)
+        Database::simulaAccesso(dir, Database::Accesso::SoloLettura);
     Table g(dir, "GRUPPI");
     g.open();
     EXPECT_EQ(g["DESCRIZIONE"].asString(), "STUDIO");
@@ -439,6 +441,8 @@ TEST(TableReadOnly, ReadOnlyFolderReadsAndRefusesWritesClearly)
     g.cancel();
     g.close();
     Database::closeAll();
+    if (root)
+        Database::simulaAccesso(dir, Database::Accesso::Normale);
     QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
