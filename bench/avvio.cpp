@@ -11,6 +11,7 @@
 #include "platform/Settings.h"
 #include "platform/Table.h"
 #include "support/Installazione.h"
+#include "ArchivioBench.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,33 +25,6 @@ namespace {
 constexpr int kSoggetti = 10000;
 constexpr int kImmobiliPerSoggetto = 5;
 
-void Riempi(const QString& dati, int soggetti)
-{
-    db::Table s(dati, "SOGGETTI"), im(dati, "IMMOBILI");
-    s.open();
-    im.open();
-    db::Transaction tx(s.database());
-    for (int i = 0; i < soggetti; ++i) {
-        s.append();
-        s["COGNOME-RAGSOC"] = QStringLiteral("COGNOME %1").arg(i, 5, 10, QChar('0'));
-        s["NOME"] = "NOME";
-        s["CODFIS"] = "RSSMRA80A01H501U";
-        s.post();
-        const qint64 id = s.lastAutoInc();
-        for (int k = 0; k < kImmobiliPerSoggetto; ++k) {
-            im.append();
-            im["IDSOGGETTO"] = id;
-            im["ORDINE"] = k + 1;
-            im["COMUNE"] = "ROMA";
-            im["CATEGORIA"] = "A/2";
-            im["RENDITA"] = 812.34 + k;
-            im["VALORE"] = 100000.0 + k;
-            im.post();
-        }
-    }
-    tx.commit();
-}
-
 // One installation per archive size, built once.
 test::InstallazioneProva& Installazione(int soggetti)
 {
@@ -59,7 +33,7 @@ test::InstallazioneProva& Installazione(int soggetti)
     if (pronta != soggetti) {
         inst.reset();
         inst = std::make_unique<test::InstallazioneProva>();
-        Riempi(inst->dati, soggetti);
+        bench::RiempiArchivio(inst->dati, soggetti, kImmobiliPerSoggetto);
         db::Database::closeAll();
         pronta = soggetti;
     }
@@ -111,10 +85,5 @@ BENCHMARK(BM_AvvioArchivio10000)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vx::bench::MainConQt(argc, argv);
 }

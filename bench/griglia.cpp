@@ -5,6 +5,7 @@
 #include "data/Schemi.h"
 #include "platform/Database.h"
 #include "platform/Table.h"
+#include "ArchivioBench.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -21,17 +22,7 @@ QString Archivio()
     if (!pronto) {
         auto d = db::Database::forFolder(dir.path());
         d->createTable(data::SchemaSOGGETTI());
-        db::Transaction tx(d);
-        db::Table s(dir.path(), "SOGGETTI");
-        s.open();
-        for (int i = 0; i < 10000; ++i) {
-            s.append();
-            s["COGNOME-RAGSOC"] = QStringLiteral("COGNOME %1").arg(i);
-            s["NOME"] = "NOME";
-            s["CODFIS"] = "RSSMRA80A01H501U";
-            s.post();
-        }
-        tx.commit();
+        bench::RiempiArchivio(dir.path(), 10000, 0);
         pronto = true;
     }
     return dir.path();
@@ -64,10 +55,5 @@ BENCHMARK(BM_RicaricaGrigliaSoggetti)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vx::bench::MainConQt(argc, argv);
 }

@@ -7,6 +7,7 @@
 #include "data/Schemi.h"
 #include "platform/Database.h"
 #include "platform/Table.h"
+#include "ArchivioBench.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,34 +35,7 @@ QString Archivio()
         auto d = db::Database::forFolder(dir.path());
         d->createTable(data::SchemaSOGGETTI());
         d->createTable(data::SchemaIMMOBILI());
-        db::Transaction tx(d);
-        db::Table s(dir.path(), "SOGGETTI"), im(dir.path(), "IMMOBILI");
-        s.open();
-        im.open();
-        for (int i = 0; i < kSoggetti; ++i) {
-            s.append();
-            s["COGNOME-RAGSOC"] = QStringLiteral("COGNOME %1").arg(i);
-            s["NOME"] = "NOME";
-            s.post();
-            const qint64 id = s.lastAutoInc();
-            for (int k = 0; k < kImmobiliPerSoggetto; ++k) {
-                im.append();
-                im["IDSOGGETTO"] = id;
-                im["ORDINE"] = k + 1;
-                im["COMUNE"] = "ROMA";
-                im["CATEGORIA"] = "A/2";
-                im["CLASSE"] = "3";
-                im["FOGLIO"] = QString::number(100 + k);
-                im["RENDITA"] = 812.34 + k;
-                im["VALORE"] = 100000.0 + k;
-                im["QUOTA"] = 100.0;
-                im["ALIQUOTA"] = 1.06;
-                im["IMPOSTA"] = 1060.0 + k;
-                im["DETRAZIONI"] = 0.0;
-                im.post();
-            }
-        }
-        tx.commit();
+        bench::RiempiArchivio(dir.path(), kSoggetti, kImmobiliPerSoggetto);
         pronto = true;
     }
     return dir.path();

@@ -1579,40 +1579,35 @@ void Table::removeObserver(TableObserver* o)
     o->m_observed.erase(std::remove(o->m_observed.begin(), o->m_observed.end(), this), o->m_observed.end());
 }
 
-void Table::notifyReset()
+template <typename Notice>
+void Table::notifyEach(Notice notice)
 {
     // while suspended nothing is sent: enableControls resets the observers anyway
     if (m_disabled > 0)
         return;
     for (auto* o : std::vector<TableObserver*>(m_observers))
-        o->tableReset(*this);
+        if (observerAlive(o))
+            notice(*o);
+}
+
+void Table::notifyReset()
+{
+    notifyEach([&](TableObserver& o) { o.tableReset(*this); });
 }
 
 void Table::notifyInserted(int pos)
 {
-    if (m_disabled > 0)
-        return;
-    for (auto* o : std::vector<TableObserver*>(m_observers))
-        if (observerAlive(o))
-            o->rowInserted(*this, pos);
+    notifyEach([&](TableObserver& o) { o.rowInserted(*this, pos); });
 }
 
 void Table::notifyRemoved(int pos)
 {
-    if (m_disabled > 0)
-        return;
-    for (auto* o : std::vector<TableObserver*>(m_observers))
-        if (observerAlive(o))
-            o->rowRemoved(*this, pos);
+    notifyEach([&](TableObserver& o) { o.rowRemoved(*this, pos); });
 }
 
 void Table::notifyRow(int pos)
 {
-    if (m_disabled > 0)
-        return;
-    for (auto* o : std::vector<TableObserver*>(m_observers))
-        if (observerAlive(o))
-            o->rowChanged(*this, pos);
+    notifyEach([&](TableObserver& o) { o.rowChanged(*this, pos); });
 }
 
 bool Table::observerAlive(TableObserver* o) const
@@ -1623,18 +1618,12 @@ bool Table::observerAlive(TableObserver* o) const
 
 void Table::notifyCurrent()
 {
-    if (m_disabled > 0)
-        return;
-    for (auto* o : std::vector<TableObserver*>(m_observers))
-        o->currentChanged(*this);
+    notifyEach([&](TableObserver& o) { o.currentChanged(*this); });
 }
 
 void Table::notifyRecord()
 {
-    if (m_disabled > 0)
-        return;
-    for (auto* o : std::vector<TableObserver*>(m_observers))
-        o->recordChanged(*this);
+    notifyEach([&](TableObserver& o) { o.recordChanged(*this); });
 }
 
 bool Table::viewDependsOn(int campo) const

@@ -310,6 +310,8 @@ private:
     void notifyReset();
     void notifyCurrent();
     void notifyRecord();
+    template <typename Notice>
+    void notifyEach(Notice notice);
     void notifyInserted(int pos);
     void notifyRemoved(int pos);
     void notifyRow(int pos);
