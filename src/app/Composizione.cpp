@@ -99,15 +99,55 @@ QString CalcoloMainForm::CalcolaIMU2021(bool lAcconto)
     return avvisi;
 }
 
+namespace {
+
+// The monthly parameters view over the window; lives as long as the window.
+class ParametriMesiFinestra : public QObject, public InterfacciaParametriMesi {
+public:
+    explicit ParametriMesiFinestra(TMainForm& finestra) : QObject(&finestra), m_finestra(finestra) {}
+    void ModificaParametriMesi(db::Table& immobili, db::Table& aliquote) override
+    {
+        EseguiModificaParametriMesi(immobili, aliquote, &m_finestra);
+    }
+
+private:
+    TMainForm& m_finestra;
+};
+
+// The late-payment page's recomputation, while the page is there; lives as long as the window.
+class CambioRavvedimentoPagina : public QObject, public InterfacciaCambioRavvedimento {
+public:
+    CambioRavvedimentoPagina(TMainForm& finestra, TPaginaRavvedimentoOperoso* pagina) : QObject(&finestra), m_pagina(pagina) {}
+    void CambioRavvedimento(db::Field campo) override
+    {
+        if (m_pagina)
+            m_pagina->DBISAMTableRAVVOPEFieldChange(campo);
+    }
+
+private:
+    QPointer<TPaginaRavvedimentoOperoso> m_pagina;
+};
+
+// The value calculators on the window's current property; lives as long as the panel.
+class CalcolatoriFinestra : public QObject, public InterfacciaCalcolatoriImmobile {
+public:
+    CalcolatoriFinestra(TMainForm& finestra, QObject* pannello) : QObject(pannello), m_finestra(finestra) {}
+    void CalcoloAree() override { EseguiCalcoloAree(m_finestra.dati().DBISAMTableIMMOBILI, &m_finestra); }
+    void CalcoloCategoriaD() override { EseguiCalcoloValoreSC(m_finestra.dati().DBISAMTableIMMOBILI, &m_finestra); }
+
+private:
+    TMainForm& m_finestra;
+};
+
+} // namespace
+
 void CollegaCalcolatori(TMainForm& finestra)
 {
     auto* pannello = finestra.cxTabSheetIMMOBILI()->findChild<PannelloImmobile*>();
     if (!pannello)
         return;
-    if (!pannello->calcoloAree)
-        pannello->calcoloAree = [&finestra] { EseguiCalcoloAree(finestra.dati().DBISAMTableIMMOBILI, &finestra); };
-    if (!pannello->calcoloCategoriaD)
-        pannello->calcoloCategoriaD = [&finestra] { EseguiCalcoloValoreSC(finestra.dati().DBISAMTableIMMOBILI, &finestra); };
+    if (!pannello->calcolatori())
+        pannello->ImpostaCalcolatori(new CalcolatoriFinestra(finestra, pannello));
 }
 
 void EstensioniAvvioProgramma::CreaTabelleRiepilogo(const Archivio&, db::Table& riepilogo, db::Table& dettaglio)
@@ -131,10 +171,8 @@ void ComponiMainForm(TMainForm& finestra)
         CollegaInserimentoDati(finestra, finestra.avvio().archivio());
         DatiMainForm& d = finestra.dati();
         QWidget* area = finestra.cxTabSheetRAVVOPE()->area();
-        if (!finestra.EseguiModificaParametriMesi)
-            finestra.EseguiModificaParametriMesi = [&finestra](db::Table& immobili, db::Table& aliquote) {
-                EseguiModificaParametriMesi(immobili, aliquote, &finestra);
-            };
+        if (!finestra.parametriMesi())
+            finestra.ImpostaParametriMesi(new ParametriMesiFinestra(finestra));
         CollegaCalcolatori(finestra);
         if (area->findChild<TPaginaRavvedimentoOperoso*>())
             return;
@@ -153,11 +191,7 @@ void ComponiMainForm(TMainForm& finestra)
         // The page attached its own change handler to the RAVVOPE fields; the window's one
         // goes back on them and runs the page's recomputation, so that whoever attaches
         // last the same happens.
-        QPointer<TPaginaRavvedimentoOperoso> p(pagina);
-        finestra.GestoreCambioRavvedimento = [p](db::Field campo) {
-            if (p)
-                p->DBISAMTableRAVVOPEFieldChange(campo);
-        };
+        finestra.ImpostaCambioRavvedimento(new CambioRavvedimentoPagina(finestra, pagina));
         finestra.avvio().CollegaCampiRavvedimento();
     });
 }

@@ -199,13 +199,20 @@ TEST_F(CalcoloFinestraTest, MonthlyDetailRunsTheSecondPassThenShowsTheProperty)
 {
     TMainForm& w = avvia(contato);
     const qint64 id = soggettoConImmobile();
-    QList<qint64> mostrati;
-    w.EseguiModificaParametriMesi = [&](db::Table& immobili, db::Table& aliquote) {
-        EXPECT_EQ(&immobili, &w.dati().DBISAMTableIMMOBILI);
-        EXPECT_EQ(&aliquote, &w.dati().DBISAMTableALIQUOTE);
-        EXPECT_FALSE(QApplication::overrideCursor());
-        mostrati << immobili["IDSOGGETTO"].asLargeInt();
-    };
+    struct Vista : InterfacciaParametriMesi {
+        TMainForm& w;
+        QList<qint64> mostrati;
+        explicit Vista(TMainForm& f) : w(f) { w.ImpostaParametriMesi(this); }
+        ~Vista() override { w.ImpostaParametriMesi(nullptr); }
+        void ModificaParametriMesi(db::Table& immobili, db::Table& aliquote) override
+        {
+            EXPECT_EQ(&immobili, &w.dati().DBISAMTableIMMOBILI);
+            EXPECT_EQ(&aliquote, &w.dati().DBISAMTableALIQUOTE);
+            EXPECT_FALSE(QApplication::overrideCursor());
+            mostrati << immobili["IDSOGGETTO"].asLargeInt();
+        }
+    } vista(w);
+    QList<qint64>& mostrati = vista.mostrati;
     w.dxNavBar1LinkClick(Pagina::Immobili);
     contato.passate.clear();
     w.cxTabSheetIMMOBILI()->cxButtonDETTAGLIO()->click();
@@ -267,13 +274,20 @@ TEST_F(CalcoloFinestraTest, LatePaymentPageRecomputesOnEveryInputButThePrintFlag
     ASSERT_EQ(pagine.size(), 1);
     TPaginaRavvedimentoOperoso* pagina = pagine.front();
     // the window's handler is the one on the fields, and it runs the page's recomputation
-    QStringList cambi;
-    auto inoltro = w.GestoreCambioRavvedimento;
-    ASSERT_TRUE(inoltro);
-    w.GestoreCambioRavvedimento = [&](db::Field f) {
-        cambi << f.name();
-        inoltro(f);
-    };
+    struct Inoltro : InterfacciaCambioRavvedimento {
+        TMainForm& w;
+        InterfacciaCambioRavvedimento* avanti;
+        QStringList cambi;
+        explicit Inoltro(TMainForm& f) : w(f), avanti(f.cambioRavvedimento()) { w.ImpostaCambioRavvedimento(this); }
+        ~Inoltro() override { w.ImpostaCambioRavvedimento(avanti); }
+        void CambioRavvedimento(db::Field f) override
+        {
+            cambi << f.name();
+            avanti->CambioRavvedimento(f);
+        }
+    } inoltro(w);
+    ASSERT_TRUE(inoltro.avanti);
+    QStringList& cambi = inoltro.cambi;
 
     w.dxNavBar1LinkClick(Pagina::Ravvedimento);
     ASSERT_EQ(w.paginaCorrente(), Pagina::Ravvedimento);

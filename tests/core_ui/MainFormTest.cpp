@@ -290,7 +290,13 @@ TEST_F(MainFormTest, PickerPositionsOnAPositiveIdentityOnly)
     for (auto [risultato, atteso] : casi) {
         SCOPED_TRACE(risultato);
         s.last();
-        w.EseguiSelectSoggetti = [risultato] { return risultato; };
+        struct Scelta : InterfacciaSceltaSoggetto {
+            TMainForm& w;
+            qint64 id;
+            Scelta(TMainForm& f, qint64 i) : w(f), id(i) { w.ImpostaSceltaSoggetto(this); }
+            ~Scelta() override { w.ImpostaSceltaSoggetto(nullptr); }
+            qint64 SelezionaSoggetto() override { return id; }
+        } scelta(w, risultato);
         w.cxButtonRICERCA1Click();
         EXPECT_EQ(s["COGNOME-RAGSOC"].asString(), atteso);
     }

@@ -430,9 +430,9 @@ void TMainForm::cxGridSOGGETTIDBTableView1DblClick()
 void TMainForm::cxButtonRICERCA1Click()
 {
     EseguiGestore([this] {
-        if (!EseguiSelectSoggetti)
+        if (!m_sceltaSoggetto)
             return;
-        const qint64 id = EseguiSelectSoggetti();
+        const qint64 id = m_sceltaSoggetto->SelezionaSoggetto();
         if (id > 0)
             m_dati.DBISAMTableSOGGETTI.locate(QStringLiteral("IDUNICO"), id);
     });
@@ -484,16 +484,16 @@ void TMainForm::cxButtonDETTAGLIOClick()
             CalcolaIMU2021(false);
         }
         db::Table& immobili = m_dati.DBISAMTableIMMOBILI;
-        if (EseguiModificaParametriMesi && immobili.active() && !immobili.isEmpty())
-            EseguiModificaParametriMesi(immobili, m_dati.DBISAMTableALIQUOTE);
+        if (m_parametriMesi && immobili.active() && !immobili.isEmpty())
+            m_parametriMesi->ModificaParametriMesi(immobili, m_dati.DBISAMTableALIQUOTE);
     });
 }
 
 void TMainForm::DBISAMTableRAVVOPEFieldChange(db::Field campo)
 {
-    if (!GestoreCambioRavvedimento)
+    if (!m_cambioRavvedimento)
         return;
-    GestoreCambioRavvedimento(campo);
+    m_cambioRavvedimento->CambioRavvedimento(campo);
     // the recomputed sanctions are posted, as the computation posts its own
     SalvaModificheTabella(m_dati.DBISAMTableRIEPILOGO);
 }

@@ -30,6 +30,28 @@ class PannelloTastiera;
 class RegistroAzioni;
 class Splash;
 
+// The taxpayer picker of "Ricerca" (single choice): the chosen taxpayer's identity, 0 or
+// less when none was chosen.
+class InterfacciaSceltaSoggetto {
+public:
+    virtual ~InterfacciaSceltaSoggetto() = default;
+    virtual qint64 SelezionaSoggetto() = 0;
+};
+
+// The monthly parameters view of the current property ("Dettaglio mensile").
+class InterfacciaParametriMesi {
+public:
+    virtual ~InterfacciaParametriMesi() = default;
+    virtual void ModificaParametriMesi(db::Table& immobili, db::Table& aliquote) = 0;
+};
+
+// The recomputation run when one of the RAVVOPE fields that recompute changes.
+class InterfacciaCambioRavvedimento {
+public:
+    virtual ~InterfacciaCambioRavvedimento() = default;
+    virtual void CambioRavvedimento(db::Field campo) = 0;
+};
+
 // The main window: navigation bar, menus and toolbar, the pages and the status bar. The
 // start-up and shutdown steps are those of Avvio; the window supplies what they ask of
 // the screen. Handlers are virtual so that later parts of the program can extend them;
@@ -85,15 +107,19 @@ public:
     // Any button of a page's record navigator: the active page's grid selects its focused row.
     virtual void cxDBNavigatorRIGHT1ButtonsButtonClick();
     virtual void ActionTagliaExecute(const QString& azione);
-    // Taxpayer picker (single choice, identity as result) until its dialog is there.
-    std::function<qint64()> EseguiSelectSoggetti;
     // "Dettaglio mensile": the second-instalment pass, then the monthly parameters view of
-    // the current property (EseguiModificaParametriMesi, when set).
+    // the current property (when one is set).
     virtual void cxButtonDETTAGLIOClick();
-    std::function<void(db::Table& immobili, db::Table& aliquote)> EseguiModificaParametriMesi;
-    // The late-payment page's change handler of the RAVVOPE fields that recompute; the
-    // window's own handler forwards to it.
-    std::function<void(db::Field campo)> GestoreCambioRavvedimento;
+
+    // ---- Parts handed in by the program (not owned; none set: the action does nothing) ----
+    // The taxpayer picker of cxButtonRICERCA1Click.
+    void ImpostaSceltaSoggetto(InterfacciaSceltaSoggetto* scelta) { m_sceltaSoggetto = scelta; }
+    InterfacciaSceltaSoggetto* sceltaSoggetto() const { return m_sceltaSoggetto; }
+    void ImpostaParametriMesi(InterfacciaParametriMesi* parametri) { m_parametriMesi = parametri; }
+    InterfacciaParametriMesi* parametriMesi() const { return m_parametriMesi; }
+    // The late-payment page's recomputation; the window's RAVVOPE change handler forwards to it.
+    void ImpostaCambioRavvedimento(InterfacciaCambioRavvedimento* cambio) { m_cambioRavvedimento = cambio; }
+    InterfacciaCambioRavvedimento* cambioRavvedimento() const { return m_cambioRavvedimento; }
 
     // ---- The yearly computation (every caller of MainForm().CalcolaIMU2021 comes here) ----
     // One pass of the computation in use for the current taxpayer, with the window's steps
@@ -161,6 +187,9 @@ private:
     PannelloTastiera* m_tastiera = nullptr;
     QProgressBar* m_barra = nullptr;
     QPointer<Splash> m_splash;
+    InterfacciaSceltaSoggetto* m_sceltaSoggetto = nullptr;
+    InterfacciaParametriMesi* m_parametriMesi = nullptr;
+    InterfacciaCambioRavvedimento* m_cambioRavvedimento = nullptr;
     bool m_splashChiusoOra = false;
     bool m_creato = false;
     bool m_inCollegamento = false;

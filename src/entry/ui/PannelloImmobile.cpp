@@ -395,8 +395,8 @@ void PannelloImmobile::cxButtonAREAFABBRICABILEClick()
 {
     EseguiGestore([this] {
         Table& t = m_dati.DBISAMTableIMMOBILI;
-        if (t.active() && !t.isEmpty() && PreparaCalcoloAreaFabbricabile(t) && calcoloAree)
-            calcoloAree();
+        if (t.active() && !t.isEmpty() && PreparaCalcoloAreaFabbricabile(t) && m_calcolatori)
+            m_calcolatori->CalcoloAree();
         SalvaDopo(t, this);
     });
 }
@@ -405,8 +405,8 @@ void PannelloImmobile::cxButtonCALCOLACATDClick()
 {
     EseguiGestore([this] {
         Table& t = m_dati.DBISAMTableIMMOBILI;
-        if (t.active() && !t.isEmpty() && PreparaCalcoloCategoriaD(t) && calcoloCategoriaD)
-            calcoloCategoriaD();
+        if (t.active() && !t.isEmpty() && PreparaCalcoloCategoriaD(t) && m_calcolatori)
+            m_calcolatori->CalcoloCategoriaD();
         SalvaDopo(t, this);
     });
 }
