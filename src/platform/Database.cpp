@@ -518,8 +518,12 @@ void Database::openFile(bool crea)
         sqlite3_close_v2(d);
         throw e;
     }
+    // Every commit is flushed to the disk (FULL). The rollback journal is kept between
+    // transactions with its header zeroed instead of being deleted: as safe, and it spares
+    // the unlink and the folder flush of each commit. No WAL: the archive may live on a
+    // network share, where WAL's shared memory does not work.
     if (!m_memory && !m_encrypted)
-        sqlite3_exec(m_db, "PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, "PRAGMA journal_mode=PERSIST; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
 }
 
 sqlite3* Database::handle()
