@@ -127,12 +127,21 @@ TEST_F(InserimentoDatiTest, SharesActionUsesTheDialogForTheSelection)
     finestra->dxNavBar1LinkClick(Pagina::Immobili);
     int scorrimenti = 0;
     const auto conta = im().on(db::TableEvent::AfterScroll, [&](db::Table&) { ++scorrimenti; });
-    QList<qint64> ricevuti;
-    dati->EseguiProvenienza = [&](QString& testo, const QList<qint64>& ids) {
-        ricevuti = ids;
-        testo = "100%";
-        return true;
-    };
+    // shares confirmed as "100%"; the uses dialog must not open
+    struct Dialoghi : InterfacciaDialoghiPeriodi {
+        InserimentoDati* d;
+        QList<qint64> ricevuti;
+        explicit Dialoghi(InserimentoDati* i) : d(i) { d->ImpostaDialoghiPeriodi(this); }
+        ~Dialoghi() override { d->ImpostaDialoghiPeriodi(nullptr); }
+        bool Provenienza(QString& testo, const QList<qint64>& ids) override
+        {
+            ricevuti = ids;
+            testo = "100%";
+            return true;
+        }
+        bool Utilizzo(QString&, QString&, db::Table&, const QList<qint64>&) override { throw vx::Errore("aperto"); }
+    } dialoghi(dati);
+    QList<qint64>& ricevuti = dialoghi.ricevuti;
     grigliaImmobili()->selezionaSegnalibri({p1, p3});
     EXPECT_TRUE(esegui("ActionQuotePossesso"));
     EXPECT_THAT(ricevuti, ElementsAre(-p1, -p3));
@@ -140,7 +149,6 @@ TEST_F(InserimentoDatiTest, SharesActionUsesTheDialogForTheSelection)
     EXPECT_GE(scorrimenti, 1) << "the property scroll reaction runs at the end";
 
     // two municipalities: the message, no dialog
-    dati->EseguiUtilizzo = [](QString&, QString&, db::Table&, const QList<qint64>&) -> bool { throw vx::Errore("aperto"); };
     grigliaImmobili()->selezionaSegnalibri({p1, p3});
     EXPECT_TRUE(esegui("ActionUtilizzo"));
     EXPECT_THAT(box.ultimo().testo.toStdString(), ::testing::HasSubstr("medesimo comune"));

@@ -51,16 +51,34 @@ QHBoxLayout* RigaCon(QWidget* pagina, QWidget* w)
     return nullptr;
 }
 
+// The real shares and uses dialogs over the window.
+class DialoghiPeriodiReali : public InterfacciaDialoghiPeriodi {
+public:
+    DialoghiPeriodiReali(TMainForm& finestra, const Archivio& archivio) : m_f(finestra), m_archivio(archivio) {}
+    bool Provenienza(QString& testo, const QList<qint64>& ids) override { return EseguiProvenienza(m_archivio, testo, ids, &m_f); }
+    bool Utilizzo(QString& testo, QString& tipo, Table& aliquote, const QList<qint64>& ids) override
+    {
+        return EseguiUtilizzo(m_archivio, &m_f.dati().DBISAMTableCOMUNI, testo, tipo, aliquote, ids, &m_f);
+    }
+
+private:
+    TMainForm& m_f;
+    const Archivio& m_archivio;
+};
+
 } // namespace
+
+void InserimentoDati::ImpostaDialoghiPeriodi(InterfacciaDialoghiPeriodi* dialoghi)
+{
+    m_periodi = dialoghi ? dialoghi : m_periodiReali.get();
+}
 
 InserimentoDati::InserimentoDati(TMainForm& finestra, const Archivio& archivio)
     : QObject(&finestra), m_f(finestra), m_archivio(archivio)
 {
     setObjectName(QStringLiteral("InserimentoDati"));
-    EseguiProvenienza = [this](QString& testo, const QList<qint64>& ids) { return vx::EseguiProvenienza(m_archivio, testo, ids, &m_f); };
-    EseguiUtilizzo = [this](QString& testo, QString& tipo, Table& aliquote, const QList<qint64>& ids) {
-        return vx::EseguiUtilizzo(m_archivio, &m_f.dati().DBISAMTableCOMUNI, testo, tipo, aliquote, ids, &m_f);
-    };
+    m_periodiReali = std::make_unique<DialoghiPeriodiReali>(finestra, archivio);
+    m_periodi = m_periodiReali.get();
 
     imposta(QStringLiteral("ActionAppendi"), [this] { ActionAppendiExecute(); });
     imposta(QStringLiteral("ActionInserisci"), [this] { ActionInserisciExecute(); });
@@ -103,8 +121,8 @@ InserimentoDati::InserimentoDati(TMainForm& finestra, const Archivio& archivio)
     m_soggetto = new DettaglioSoggetto(m_archivio, m_f.dati(), ps->paginaPersona(), ps->paginaSocieta(), this);
     m_soggetto->scorrimentoSoggetti = [this] { m_f.ScorrimentoSoggetti(true); };
     m_soggetto->tabellaGruppi = [this] {
-        if (EseguiTabellaGruppi)
-            EseguiTabellaGruppi(false);
+        if (m_tabellaGruppi)
+            m_tabellaGruppi->TabellaGruppi(false);
         RiempiGruppi();
     };
     RiempiGruppi();
@@ -215,8 +233,8 @@ void InserimentoDati::ActionAppendiExecute()
         SelezionaRigaFocalizzata(grigliaPagina(Pagina::Immobili));
         break;
     case Pagina::Dichiarazioni:
-        if (AppendiDichiarazione)
-            AppendiDichiarazione(m_f.schedaDichiarazione());
+        if (m_dichiarazione)
+            m_dichiarazione->AppendiDichiarazione(m_f.schedaDichiarazione());
         break;
     default:
         break;
@@ -236,15 +254,15 @@ void InserimentoDati::ActionInserisciExecute()
         SelezionaRigaFocalizzata(grigliaPagina(Pagina::Immobili));
         break;
     case Pagina::Dichiarazioni: {
-        if (!AppendiDichiarazione)
+        if (!m_dichiarazione)
             return;
         const SchedaDichiarazione s = m_f.schedaDichiarazione();
         if (s == SchedaDichiarazione::Dichiarante || !Corrente(m_f.dati().DBISAMTableDICHIARAZIONI))
-            AppendiDichiarazione(s);
+            m_dichiarazione->AppendiDichiarazione(s);
         if (s == SchedaDichiarazione::Contitolari || s == SchedaDichiarazione::Immobili)
-            RinumeraDopoAppendi(*tabellaScheda(s), [&] { AppendiDichiarazione(s); });
+            RinumeraDopoAppendi(*tabellaScheda(s), [&] { m_dichiarazione->AppendiDichiarazione(s); });
         else if (s == SchedaDichiarazione::Annotazioni)
-            AppendiDichiarazione(s);
+            m_dichiarazione->AppendiDichiarazione(s);
         SelezionaRigaFocalizzata(grigliaScheda(s));
         break;
     }
@@ -372,10 +390,10 @@ void InserimentoDati::ActionSelezionaTuttoExecute()
 void InserimentoDati::ActionModificaExecute()
 {
     const Pagina p = m_f.paginaCorrente();
-    if (p == Pagina::Dichiarazioni && Corrente(m_f.dati().DBISAMTableDICHIARAZIONI) && EseguiModificaDichiarazione)
-        EseguiModificaDichiarazione();
-    else if (p == Pagina::RegistroDocumenti && Corrente(m_f.dati().DBISAMTableDOCUMENTI) && EseguiModificaRegDoc)
-        EseguiModificaRegDoc();
+    if (p == Pagina::Dichiarazioni && Corrente(m_f.dati().DBISAMTableDICHIARAZIONI) && m_dichiarazione)
+        m_dichiarazione->ModificaDichiarazione();
+    else if (p == Pagina::RegistroDocumenti && Corrente(m_f.dati().DBISAMTableDOCUMENTI) && m_regDoc)
+        m_regDoc->ModificaRegDoc();
 }
 
 // ---- Groups, magic copy, bank ----
@@ -409,17 +427,17 @@ void InserimentoDati::cxComboBoxGRUPPOPropertiesEditValueChanged()
 
 void InserimentoDati::ActionTabellaGruppiExecute()
 {
-    if (!EseguiTabellaGruppi)
+    if (!m_tabellaGruppi)
         return;
-    EseguiTabellaGruppi(false);
+    m_tabellaGruppi->TabellaGruppi(false);
     RiempiGruppi();
 }
 
 void InserimentoDati::ActionGruppoMultiploExecute()
 {
-    if (!EseguiTabellaGruppi)
+    if (!m_tabellaGruppi)
         return;
-    const QString gruppo = EseguiTabellaGruppi(true);
+    const QString gruppo = m_tabellaGruppi->TabellaGruppi(true);
     RiempiGruppi();
     Griglia* g = grigliaPagina(Pagina::Soggetti);
     if (!gruppo.isEmpty())
@@ -434,8 +452,8 @@ void InserimentoDati::ActionMagicCopySoggettiExecute()
 
 void InserimentoDati::cxButtonBANCHEClick()
 {
-    if (EseguiTabellaBanche && Corrente(soggetti()))
-        EseguiTabellaBanche();
+    if (m_tabellaBanche && Corrente(soggetti()))
+        m_tabellaBanche->TabellaBanche();
 }
 
 // ---- Properties ----
@@ -446,7 +464,8 @@ void InserimentoDati::ActionQuotePossessoExecute()
         InserimentoDati* d;
         ~Scorrimento() { EseguiGestore([this] { d->scorrimentoImmobili(); }); }
     } dopo{this};
-    AssegnaQuotePossesso(m_archivio, immobili(), selezione(grigliaPagina(Pagina::Immobili)), EseguiProvenienza);
+    AssegnaQuotePossesso(m_archivio, immobili(), selezione(grigliaPagina(Pagina::Immobili)),
+                         [this](QString& testo, const QList<qint64>& ids) { return m_periodi->Provenienza(testo, ids); });
 }
 
 void InserimentoDati::ActionUtilizzoExecute()
@@ -457,7 +476,9 @@ void InserimentoDati::ActionUtilizzoExecute()
     } dopo{this};
     DatiMainForm& d = m_f.dati();
     AssegnaUtilizzo(m_archivio, immobili(), selezione(grigliaPagina(Pagina::Immobili)), d.DBISAMTableCOMUNI, d.DBISAMTableALIQUOTE,
-                    EseguiUtilizzo);
+                    [this](QString& testo, QString& tipo, Table& aliquote, const QList<qint64>& ids) {
+                        return m_periodi->Utilizzo(testo, tipo, aliquote, ids);
+                    });
 }
 
 void InserimentoDati::ActionRiordinaImmobiliExecute()

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 #include <QComboBox>
 
@@ -20,6 +21,45 @@ class TMainForm;
 namespace db {
 class Table;
 }
+
+// Groups dialog: in choose mode the chosen DESCRIZIONE (empty when none).
+class InterfacciaTabellaGruppi {
+public:
+    virtual ~InterfacciaTabellaGruppi() = default;
+    virtual QString TabellaGruppi(bool selezione) = 0;
+};
+
+// Banks dialog in choose mode (copies the chosen bank into the current taxpayer).
+class InterfacciaTabellaBanche {
+public:
+    virtual ~InterfacciaTabellaBanche() = default;
+    virtual void TabellaBanche() = 0;
+};
+
+// The declarations page's dialogs: the header in edit mode, and Appendi for a detail tab
+// (new declaration with its declarant and first note, or a row of the tab's table).
+class InterfacciaDialoghiDichiarazione {
+public:
+    virtual ~InterfacciaDialoghiDichiarazione() = default;
+    virtual void ModificaDichiarazione() = 0;
+    virtual void AppendiDichiarazione(SchedaDichiarazione scheda) = 0;
+};
+
+// The register record dialog in edit mode.
+class InterfacciaModificaRegDoc {
+public:
+    virtual ~InterfacciaModificaRegDoc() = default;
+    virtual void ModificaRegDoc() = 0;
+};
+
+// The shares and uses period dialogs of the selected properties (negated ids); true when
+// confirmed.
+class InterfacciaDialoghiPeriodi {
+public:
+    virtual ~InterfacciaDialoghiPeriodi() = default;
+    virtual bool Provenienza(QString& testo, const QList<qint64>& ids) = 0;
+    virtual bool Utilizzo(QString& testo, QString& tipo, db::Table& aliquote, const QList<qint64>& ids) = 0;
+};
 
 // The data-entry work of the main window: the record actions of every page (Appendi,
 // Inserisci, Duplica, Elimina, Sposta in Alto / Basso, Seleziona tutto, Modifica), the
@@ -41,21 +81,14 @@ public:
     // The editors of the taxpayer detail pages.
     DettaglioSoggetto* dettaglioSoggetto() const { return m_soggetto; }
 
-    // Dialogs of other parts, set when they exist (an action whose dialog is missing does
-    // nothing).
-    // Groups dialog: in choose mode the chosen DESCRIZIONE (empty when none).
-    std::function<QString(bool selezione)> EseguiTabellaGruppi;
-    // Banks dialog in choose mode (copies the chosen bank into the current taxpayer).
-    std::function<void()> EseguiTabellaBanche;
-    // Declaration header and register record dialogs in edit mode.
-    std::function<void()> EseguiModificaDichiarazione;
-    std::function<void()> EseguiModificaRegDoc;
-    // Appendi on the declarations page for a detail tab (new declaration with its declarant
-    // and first note, or a row of the tab's table).
-    std::function<void(SchedaDichiarazione scheda)> AppendiDichiarazione;
-    // The period dialogs; the real ones unless replaced (tests).
-    std::function<bool(QString& testo, const QList<qint64>& ids)> EseguiProvenienza;
-    std::function<bool(QString& testo, QString& tipo, db::Table& aliquote, const QList<qint64>& ids)> EseguiUtilizzo;
+    // Dialogs of other parts, handed in when they exist (not owned; an action whose dialog
+    // is missing does nothing).
+    void ImpostaTabellaGruppi(InterfacciaTabellaGruppi* gruppi) { m_tabellaGruppi = gruppi; }
+    void ImpostaTabellaBanche(InterfacciaTabellaBanche* banche) { m_tabellaBanche = banche; }
+    void ImpostaDialoghiDichiarazione(InterfacciaDialoghiDichiarazione* dialoghi) { m_dichiarazione = dialoghi; }
+    void ImpostaModificaRegDoc(InterfacciaModificaRegDoc* modifica) { m_regDoc = modifica; }
+    // The period dialogs (not owned); nullptr puts back the real ones.
+    void ImpostaDialoghiPeriodi(InterfacciaDialoghiPeriodi* dialoghi);
 
 public slots:
     void ActionAppendiExecute();
@@ -95,6 +128,12 @@ private:
 
     TMainForm& m_f;
     const Archivio& m_archivio;
+    InterfacciaTabellaGruppi* m_tabellaGruppi = nullptr;
+    InterfacciaTabellaBanche* m_tabellaBanche = nullptr;
+    InterfacciaDialoghiDichiarazione* m_dichiarazione = nullptr;
+    InterfacciaModificaRegDoc* m_regDoc = nullptr;
+    std::unique_ptr<InterfacciaDialoghiPeriodi> m_periodiReali;
+    InterfacciaDialoghiPeriodi* m_periodi = nullptr;
     QPointer<QComboBox> m_gruppo;
     QPointer<PannelloImmobile> m_pannello;
     QPointer<DettaglioSoggetto> m_soggetto;
