@@ -1,5 +1,4 @@
 #include "tax/Aliquote.h"
-#include "core/Globali.h"
 #include "core/Tabelle.h"
 
 #include <optional>
@@ -51,10 +50,10 @@ void CreaAliquotePredefinite(db::Table& aliquote, int idComune, const QString& s
     }
 }
 
-void CreaAliquotePredefinite(int idComune, const QString& suffisso)
+void CreaAliquotePredefinite(const Archivio& archivio, int idComune, const QString& suffisso)
 {
     db::Table aliquote;
-    ApriTabella(aliquote, SystemPath, QString(), "ALIQUOTE");
+    archivio.apri(aliquote, Cartella::Sistema, "ALIQUOTE");
     CreaAliquotePredefinite(aliquote, idComune, suffisso);
 }
 

@@ -2,7 +2,6 @@
 #include "core/Archivio.h"
 #include "platform/Database.h"
 #include "platform/Sqlite.h"
-#include "core/Globali.h"
 #include "core/Tabelle.h"
 #include "platform/Table.h"
 #include "tax/TabelleRistrette.h"
@@ -58,7 +57,6 @@ struct FonteAliquote::Lettore {
     }
 };
 
-FonteAliquote::FonteAliquote() : FonteAliquote(SystemPath) {}
 
 FonteAliquote::FonteAliquote(const QString& cartella) : m_cartella(cartella) {}
 
@@ -253,10 +251,10 @@ bool PertinenzaDiLusso(const QStringList& categorie, int posizione)
     return false;
 }
 
-bool PertinenzaDiLusso(qint64 idSoggetto, qint64 idImmobile)
+bool PertinenzaDiLusso(const Archivio& archivio, qint64 idSoggetto, qint64 idImmobile)
 {
     db::Table immobili;
-    ApriPerIntervalli(immobili, DataPath, QStringLiteral("IMMOBILI"));
+    ApriPerIntervalli(immobili, archivio.percorso(Cartella::Dati), QStringLiteral("IMMOBILI"));
     immobili.setRange({idSoggetto}, {idSoggetto});
     QStringList categorie;
     int posizione = -1;

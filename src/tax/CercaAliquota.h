@@ -33,12 +33,11 @@ struct DatiAliquota {
 };
 
 // The municipalities and rates tables as the lookups see them: COMUNI and ALIQUOTE of a
-// folder (SystemPath by default), read with prepared statements. What it has read is kept
+// folder, read with prepared statements. What it has read is kept
 // while neither table changes (through any cursor of this process, or another process's
 // commit), so a run reads each municipality once; svuota() forgets it at once.
 class FonteAliquote {
 public:
-    FonteAliquote();
     explicit FonteAliquote(const QString& cartella);
     explicit FonteAliquote(const Archivio& archivio);
     ~FonteAliquote();
@@ -91,8 +90,8 @@ bool SonoBeniMerce(const QString& descrizione);
 
 // Whether the dwelling an appurtenance belongs to is a luxury one (A/1, A/8, A/9): the
 // nearest property at or before it, in the primary order of the taxpayer's IMMOBILI,
-// whose category begins with "A/". Reads IMMOBILI of DataPath.
-bool PertinenzaDiLusso(qint64 idSoggetto, qint64 idImmobile);
+// whose category begins with "A/". Reads IMMOBILI of the archive.
+bool PertinenzaDiLusso(const Archivio& archivio, qint64 idSoggetto, qint64 idImmobile);
 // The same over the categories of the taxpayer's properties in that order.
 bool PertinenzaDiLusso(const QStringList& categorie, int posizione);
 

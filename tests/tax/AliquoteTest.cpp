@@ -2,6 +2,7 @@
 #include "core/Tabelle.h"
 #include "support/Installazione.h"
 #include "tax/Aliquote.h"
+#include "tax/DatiProva.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,10 @@ TEST(CreaAliquotePredefinite, NineRowsIn2020ColumnsOnlyWhenTheMunicipalityHasNon
     a["DESCRIZIONE"] = "QUALSIASI";
     a.post();
 
-    CreaAliquotePredefinite(1, "2020");
-    CreaAliquotePredefinite(2, "2020");
-    CreaAliquotePredefinite(1, "2020"); // already has rows: nothing more
+    const Archivio archivio = ArchivioDi(inst);
+    CreaAliquotePredefinite(archivio, 1, "2020");
+    CreaAliquotePredefinite(archivio, 2, "2020");
+    CreaAliquotePredefinite(archivio, 1, "2020"); // already has rows: nothing more
 
     a.setRange({1}, {1});
     ASSERT_EQ(a.recordCount(), 9);

@@ -35,7 +35,7 @@ protected:
     }
 
     InstallazioneProva inst;
-    FonteAliquote fonte;
+    FonteAliquote fonte{inst.sistema};
     QString errori;
 };
 
@@ -186,11 +186,11 @@ TEST_F(CercaAliquotaTest, LuxuryDwellingOfAnAppurtenance)
     const qint64 a2 = AggiungiImmobile(s, {.categoria = "A/8"}, 2);
     const qint64 c6 = AggiungiImmobile(s, {.categoria = "C/6"}, 3);
     const qint64 primo = AggiungiImmobile(s, {.categoria = "C/2"}, 1);
-    EXPECT_TRUE(PertinenzaDiLusso(s, c6));
-    EXPECT_FALSE(PertinenzaDiLusso(s, primo)) << "primary order: ORDINE, not the id";
-    EXPECT_TRUE(PertinenzaDiLusso(s, a2));
-    EXPECT_FALSE(PertinenzaDiLusso(s, 9999));
-    EXPECT_FALSE(PertinenzaDiLusso(altro, c6));
+    EXPECT_TRUE(PertinenzaDiLusso(ArchivioDi(inst), s, c6));
+    EXPECT_FALSE(PertinenzaDiLusso(ArchivioDi(inst), s, primo)) << "primary order: ORDINE, not the id";
+    EXPECT_TRUE(PertinenzaDiLusso(ArchivioDi(inst), s, a2));
+    EXPECT_FALSE(PertinenzaDiLusso(ArchivioDi(inst), s, 9999));
+    EXPECT_FALSE(PertinenzaDiLusso(ArchivioDi(inst), altro, c6));
 }
 
 TEST_F(CercaAliquotaTest, RatesEditedBetweenPassesAreSeenAfterSvuota)

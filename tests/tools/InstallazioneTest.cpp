@@ -233,7 +233,9 @@ TEST_F(InstallazioneTest, StagedRatesAreFinishedOnce)
         db::Table comuni;
         ApriTabella(comuni, SystemPath, QString(), "COMUNI");
         ASSERT_TRUE(comuni.findKey({"ROMA"}));
-        CreaAliquotePredefinite(comuni["IDUNICO"].asInteger(), "2020");
+        Cartelle cartelle;
+        cartelle.sistema = SystemPath;
+        CreaAliquotePredefinite(Archivio(cartelle), comuni["IDUNICO"].asInteger(), "2020");
         comuni.close();
         plain->setUserVersion("ALIQUOTE", 0, c.versioneMinore);
         plain.reset();
