@@ -179,11 +179,6 @@ protected:
         aliquote.setRange({roma}, {roma});
         ApriTabella(comuni, ins.sistema, "", "COMUNI");
     }
-    void TearDown() override
-    {
-        TUtilizzoForm::DettaglioComuni = {};
-        DialoghiPeriodiUiTest::TearDown();
-    }
     void apri(TUtilizzoForm& f, QList<qint64> ids)
     {
         f.aIDImmobile = ids;
@@ -232,14 +227,23 @@ TEST_F(UtilizzoUiTest, MunicipalRatesButtonOpensTheDetailAndRefillsTheUses)
 {
     TUtilizzoForm f(archivio, &comuni);
     apri(f, {-p1});
-    int aperture = 0;
-    TUtilizzoForm::DettaglioComuni = [&] {
-        ++aperture;
-        aliquote.append();
-        aliquote["IDCOMUNE"] = roma;
-        aliquote["DESCRIZIONE"] = "AREE FABBRICABILI";
-        aliquote.post();
-    };
+    // the detail adds a use to the municipality's rates
+    struct Dettaglio : InterfacciaDettaglioComuni {
+        db::Table& aliquote;
+        qint64 roma;
+        int aperture = 0;
+        Dettaglio(db::Table& a, qint64 r) : aliquote(a), roma(r) {}
+        void DettaglioComuni() override
+        {
+            ++aperture;
+            aliquote.append();
+            aliquote["IDCOMUNE"] = roma;
+            aliquote["DESCRIZIONE"] = "AREE FABBRICABILI";
+            aliquote.post();
+        }
+    } dettaglio(aliquote, roma);
+    f.ImpostaDettaglioComuni(&dettaglio);
+    const int& aperture = dettaglio.aperture;
     f.cxButtonALIQUOTEClick();
     EXPECT_EQ(aperture, 1);
     EXPECT_EQ(f.modello->voci.size(), 3);

@@ -54,16 +54,20 @@ QHBoxLayout* RigaCon(QWidget* pagina, QWidget* w)
 // The real shares and uses dialogs over the window.
 class DialoghiPeriodiReali : public InterfacciaDialoghiPeriodi {
 public:
-    DialoghiPeriodiReali(TMainForm& finestra, const Archivio& archivio) : m_f(finestra), m_archivio(archivio) {}
+    DialoghiPeriodiReali(TMainForm& finestra, const Archivio& archivio, InterfacciaDettaglioComuni* const& dettaglio)
+        : m_f(finestra), m_archivio(archivio), m_dettaglio(dettaglio)
+    {
+    }
     bool Provenienza(QString& testo, const QList<qint64>& ids) override { return EseguiProvenienza(m_archivio, testo, ids, &m_f); }
     bool Utilizzo(QString& testo, QString& tipo, Table& aliquote, const QList<qint64>& ids) override
     {
-        return EseguiUtilizzo(m_archivio, &m_f.dati().DBISAMTableCOMUNI, testo, tipo, aliquote, ids, &m_f);
+        return EseguiUtilizzo(m_archivio, &m_f.dati().DBISAMTableCOMUNI, testo, tipo, aliquote, ids, &m_f, m_dettaglio);
     }
 
 private:
     TMainForm& m_f;
     const Archivio& m_archivio;
+    InterfacciaDettaglioComuni* const& m_dettaglio; // the data entry's, as it is when the dialog opens
 };
 
 } // namespace
@@ -77,7 +81,7 @@ InserimentoDati::InserimentoDati(TMainForm& finestra, const Archivio& archivio)
     : QObject(&finestra), m_f(finestra), m_archivio(archivio)
 {
     setObjectName(QStringLiteral("InserimentoDati"));
-    m_periodiReali = std::make_unique<DialoghiPeriodiReali>(finestra, archivio);
+    m_periodiReali = std::make_unique<DialoghiPeriodiReali>(finestra, archivio, m_dettaglioComuni);
     m_periodi = m_periodiReali.get();
 
     imposta(QStringLiteral("ActionAppendi"), [this] { ActionAppendiExecute(); });
@@ -149,9 +153,9 @@ InserimentoDati::InserimentoDati(TMainForm& finestra, const Archivio& archivio)
     };
     m_pannello->assegnaQuote = soloFocalizzato(&InserimentoDati::ActionQuotePossessoExecute);
     m_pannello->assegnaUtilizzo = soloFocalizzato(&InserimentoDati::ActionUtilizzoExecute);
-    m_pannello->dettaglioComuni = [] {
-        if (TUtilizzoForm::DettaglioComuni)
-            TUtilizzoForm::DettaglioComuni();
+    m_pannello->dettaglioComuni = [this] {
+        if (m_dettaglioComuni)
+            m_dettaglioComuni->DettaglioComuni();
     };
     Table& im = immobili();
     // after the window's own handler

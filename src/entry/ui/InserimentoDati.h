@@ -14,6 +14,7 @@
 namespace vx {
 
 class Archivio;
+class InterfacciaDettaglioComuni;
 
 class Griglia;
 
@@ -87,6 +88,8 @@ public:
     void ImpostaTabellaBanche(InterfacciaTabellaBanche* banche) { m_tabellaBanche = banche; }
     void ImpostaDialoghiDichiarazione(InterfacciaDialoghiDichiarazione* dialoghi) { m_dichiarazione = dialoghi; }
     void ImpostaModificaRegDoc(InterfacciaModificaRegDoc* modifica) { m_regDoc = modifica; }
+    // The municipality detail dialog (not owned), for the property panel and the uses dialog.
+    void ImpostaDettaglioComuni(InterfacciaDettaglioComuni* dettaglio) { m_dettaglioComuni = dettaglio; }
     // The period dialogs (not owned); nullptr puts back the real ones.
     void ImpostaDialoghiPeriodi(InterfacciaDialoghiPeriodi* dialoghi);
 
@@ -132,6 +135,7 @@ private:
     InterfacciaTabellaBanche* m_tabellaBanche = nullptr;
     InterfacciaDialoghiDichiarazione* m_dichiarazione = nullptr;
     InterfacciaModificaRegDoc* m_regDoc = nullptr;
+    InterfacciaDettaglioComuni* m_dettaglioComuni = nullptr;
     std::unique_ptr<InterfacciaDialoghiPeriodi> m_periodiReali;
     InterfacciaDialoghiPeriodi* m_periodi = nullptr;
     QPointer<QComboBox> m_gruppo;

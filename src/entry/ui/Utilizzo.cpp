@@ -11,8 +11,6 @@
 
 namespace vx {
 
-std::function<void()> TUtilizzoForm::DettaglioComuni;
-
 TUtilizzoForm::TUtilizzoForm(const Archivio& archivio, db::Table* comuni, QWidget* parent)
     : TPeriodiForm(parent), logica(archivio)
 {
@@ -36,9 +34,9 @@ TUtilizzoForm::TUtilizzoForm(const Archivio& archivio, db::Table* comuni, QWidge
     m_pulsanti->insertWidget(3, cxButtonALIQUOTE);
     Collega(cxButtonALIQUOTE, &QPushButton::clicked, this, &TUtilizzoForm::cxButtonALIQUOTEClick);
     logica.DBISAMTableCOMUNI = comuni;
-    logica.dettaglioComuni = [] {
-        if (DettaglioComuni)
-            DettaglioComuni();
+    logica.dettaglioComuni = [this] {
+        if (m_dettaglioComuni)
+            m_dettaglioComuni->DettaglioComuni();
     };
 }
 
@@ -64,9 +62,10 @@ void TUtilizzoForm::cxButtonALIQUOTEClick()
 }
 
 bool EseguiUtilizzo(const Archivio& archivio, db::Table* comuni, QString& cUtilizzoTesto, QString& cTipo,
-                    db::Table& aliquote, const QList<qint64>& aIDImmobile, QWidget* parent)
+                    db::Table& aliquote, const QList<qint64>& aIDImmobile, QWidget* parent, InterfacciaDettaglioComuni* dettaglio)
 {
     TUtilizzoForm f(archivio, comuni, parent);
+    f.ImpostaDettaglioComuni(dettaglio);
     f.cUtilizzoTesto = cUtilizzoTesto;
     f.cTipo = cTipo;
     f.DBISAMTableALIQUOTE = &aliquote;

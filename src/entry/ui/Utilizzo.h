@@ -7,6 +7,14 @@ namespace vx {
 
 class Archivio;
 
+// The municipality detail dialog with its general data read-only (COMUNI positioned on
+// the municipality).
+class InterfacciaDettaglioComuni {
+public:
+    virtual ~InterfacciaDettaglioComuni() = default;
+    virtual void DettaglioComuni() = 0;
+};
+
 // "Periodi di utilizzo - Anno 2021".
 class TUtilizzoForm : public TPeriodiForm {
     Q_OBJECT
@@ -24,9 +32,9 @@ public:
 
     QPushButton* cxButtonALIQUOTE = nullptr;
 
-    // The municipality detail dialog with its general data read-only (COMUNI positioned
-    // on the municipality); set by the program once that dialog is there.
-    static std::function<void()> DettaglioComuni;
+    // The municipality detail dialog (not owned), handed in once that dialog is there;
+    // none set: "Aliquote comunali" only refills the uses.
+    void ImpostaDettaglioComuni(InterfacciaDettaglioComuni* dettaglio) { m_dettaglioComuni = dettaglio; }
 
 public slots:
     void cxButtonAPPENDIClick() override;
@@ -35,11 +43,15 @@ public slots:
 protected:
     void mostraLogica() override;
     bool confermaLogica() override;
+
+private:
+    InterfacciaDettaglioComuni* m_dettaglioComuni = nullptr;
 };
 
 // Creates the dialog with the text, the rates table and the ids (negated) and shows it;
 // text and common use come back also when cancelled. True when confirmed.
+// `dettaglio`: the municipality detail dialog, or nullptr.
 bool EseguiUtilizzo(const Archivio& archivio, db::Table* comuni, QString& cUtilizzoTesto, QString& cTipo, db::Table& aliquote, const QList<qint64>& aIDImmobile,
-                    QWidget* parent = nullptr);
+                    QWidget* parent = nullptr, InterfacciaDettaglioComuni* dettaglio = nullptr);
 
 } // namespace vx
