@@ -159,6 +159,7 @@ void ComponiAvvio(TMainForm& finestra, Composizione& composizione)
 {
     finestra.avvio().ImpostaEstensioni(&composizione.estensioni());
     composizione.calcolo().ImpostaFinestra(finestra.dati(), finestra.avvio().archivio());
+    finestra.ImpostaCalcolo(&composizione.calcolo());
     if (FiltroEventiModulo* filtro = FiltroEventiModulo::corrente())
         filtro->impostaContestoComandi(&finestra, {&finestra.avvio().archivio(), &finestra.dati().DBISAMTableCOMUNI,
                                                    &composizione.codiceFiscale()});
@@ -200,12 +201,10 @@ Composizione::Composizione()
 {
     ImpostaMessaggi(&m_messaggi);
     ImpostaApriFile(&m_apri);
-    ImpostaCalcolo(&m_calcolo);
 }
 
 Composizione::~Composizione()
 {
-    ImpostaCalcolo(nullptr);
     m_calcolo.Rilascia();
     ImpostaApriFile(nullptr);
     ImpostaMessaggi(nullptr);

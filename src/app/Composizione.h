@@ -45,9 +45,8 @@ public:
 };
 
 // The program's parts wired into the core's seams for the length of the run: Qt message
-// boxes, the desktop opener and the yearly computation.
-// Everything is put back at the end. The start-up steps are handed to the window
-// (ComponiAvvio).
+// boxes and the desktop opener. Everything is put back at the end. The start-up steps and
+// the yearly computation are handed to the window (ComponiAvvio).
 class Composizione {
 public:
     Composizione();

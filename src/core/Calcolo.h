@@ -14,22 +14,8 @@ public:
     virtual QString CalcolaIMU2021(bool lAcconto) = 0;
 };
 
-// The implementation in use; until one is set, a computation that does nothing and
-// returns no notices.
-InterfacciaCalcolo& CalcoloCorrente();
-// Sets the implementation in use (not owned); nullptr goes back to the empty one.
-void ImpostaCalcolo(InterfacciaCalcolo* calcolo);
-
-class CalcoloImpostato {
-public:
-    explicit CalcoloImpostato(InterfacciaCalcolo& calcolo);
-    ~CalcoloImpostato();
-    CalcoloImpostato(const CalcoloImpostato&) = delete;
-    CalcoloImpostato& operator=(const CalcoloImpostato&) = delete;
-
-private:
-    InterfacciaCalcolo* m_precedente;
-};
+// The computation of a window with none handed in: does nothing and returns no notices.
+InterfacciaCalcolo& CalcoloVuoto();
 
 // Test stand-in: records the passes asked for, returns a fixed text and, when set, runs
 // a hook first (to fail, or to look at the tables during the pass).

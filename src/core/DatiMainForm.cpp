@@ -20,7 +20,7 @@ QString DatiMainForm::CalcolaIMU2021(bool lAcconto)
 {
     if (m_calcoloFinestra)
         return m_calcoloFinestra->CalcolaIMU2021(lAcconto);
-    return CalcoloCorrente().CalcolaIMU2021(lAcconto);
+    return CalcoloVuoto().CalcolaIMU2021(lAcconto);
 }
 
 void DatiMainForm::ChiudiTutte()

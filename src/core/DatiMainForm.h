@@ -46,7 +46,7 @@ public:
     // Runs the computation for the current taxpayer: through the window's steps around it
     // when a window has set them, else the computation in use (see Calcolo.h) alone.
     QString CalcolaIMU2021(bool lAcconto);
-    // The window's entry (not owned); nullptr: the computation alone.
+    // The window's entry, or any computation (not owned); nullptr: nothing is computed.
     void ImpostaCalcoloFinestra(InterfacciaCalcolo* calcolo) { m_calcoloFinestra = calcolo; }
     // Closes every table (the in-memory ones are not dropped).
     void ChiudiTutte();

@@ -75,9 +75,10 @@ TEST_F(CollegamentoTest, LinkRunsTheComputationPassesOfItsPage)
     for (const auto& [pagina, passate] : casi) {
         SCOPED_TRACE(CollegamentoDellaPagina(pagina).titolo.toStdString());
         CalcoloContato calcolo;
-        CalcoloImpostato impostato(calcolo);
+        dati.ImpostaCalcoloFinestra(&calcolo);
         CalcolaPerCollegamento(dati, pagina);
         EXPECT_EQ(calcolo.passate, passate);
+        dati.ImpostaCalcoloFinestra(nullptr);
     }
 }
 
@@ -98,7 +99,7 @@ TEST_F(CollegamentoTest, PropertyHandlersAreDetachedDuringTheComputationAndRunOn
             if (fallisce)
                 throw Errore("Aliquota mancante");
         };
-        CalcoloImpostato impostato(calcolo);
+        dati.ImpostaCalcoloFinestra(&calcolo);
         if (fallisce)
             EXPECT_THROW(CalcolaPerCollegamento(dati, Pagina::RiepilogoComune), Errore);
         else
@@ -108,6 +109,7 @@ TEST_F(CollegamentoTest, PropertyHandlersAreDetachedDuringTheComputationAndRunOn
         EXPECT_TRUE(imm.hasHandler(db::TableEvent::AfterScroll));
         EXPECT_TRUE(imm.hasOnChange("COMUNE"));
         EXPECT_TRUE(imm.hasOnChange("SIMPLEINPUT"));
+        dati.ImpostaCalcoloFinestra(nullptr);
     }
 }
 

@@ -88,16 +88,15 @@ protected:
     {
         reale.Rilascia();
         finestra.reset();
-        impostato.reset();
         QDir::setCurrent(cartella);
     }
 
     TMainForm& avvia(InterfacciaCalcolo& calcolo)
     {
-        impostato.emplace(calcolo);
         TMainForm::Opzioni opzioni;
         opzioni.splash = false;
         finestra = std::make_unique<TMainForm>(impostazioni, opzioni);
+        finestra->ImpostaCalcolo(&calcolo);
         finestra->avvio().ImpostaEstensioni(&estensioni);
         reale.ImpostaFinestra(finestra->dati(), finestra->avvio().archivio());
         finestra->FormCreate();
@@ -125,7 +124,6 @@ protected:
     CalcoloContato contato;
     CalcoloMainForm reale;
     EstensioniAvvioProgramma estensioni;
-    std::optional<CalcoloImpostato> impostato;
     Impostazioni impostazioni;
     std::unique_ptr<TMainForm> finestra;
     QString cartella;

@@ -45,7 +45,7 @@ struct ApriRegistrato : InterfacciaApriDocumento {
 
 class MainFormTest : public ::testing::Test {
 protected:
-    MainFormTest() : calcoloImpostato(calcolo), apriImpostato(apri)
+    MainFormTest() : apriImpostato(apri)
     {
         cartella = QDir::currentPath();
         impostazioni = Impostazioni::CaricaDaTesto(Impostazioni::Componi(
@@ -65,6 +65,7 @@ protected:
         TMainForm::Opzioni opzioni;
         opzioni.splash = false;
         finestra = std::make_unique<TMainForm>(impostazioni, opzioni);
+        finestra->ImpostaCalcolo(&calcolo);
         finestra->avvio().ImpostaEstensioni(&estensioni);
         finestra->FormCreate();
         finestra->show();
@@ -101,7 +102,6 @@ protected:
     test::InstallazioneProva inst;
     test::ConMessaggiScriptati box;
     CalcoloContato calcolo;
-    CalcoloImpostato calcoloImpostato;
     ApriRegistrato apri;
     ApriDocumentoImpostato apriImpostato;
     Impostazioni impostazioni;

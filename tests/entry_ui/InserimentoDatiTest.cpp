@@ -44,6 +44,7 @@ protected:
         TMainForm::Opzioni opzioni;
         opzioni.splash = false;
         finestra = std::make_unique<TMainForm>(impostazioni, opzioni);
+        finestra->ImpostaCalcolo(&calcolo);
         finestra->avvio().ImpostaEstensioni(&estensioni);
         finestra->FormCreate();
         finestra->show();
@@ -65,7 +66,6 @@ protected:
 
     ConMessaggiScriptati box;
     CalcoloContato calcolo;
-    CalcoloImpostato calcoloImpostato{calcolo};
     // the computation's summary tables, as the program's start-up creates them
     struct : InterfacciaEstensioniAvvio {
         void CreaTabelleRiepilogo(const Archivio&, db::Table& r, db::Table& d) override { vx::CreaTabelleRiepilogo(r, d); }

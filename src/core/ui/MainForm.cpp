@@ -442,7 +442,7 @@ void TMainForm::cxButtonRICERCA1Click()
 
 QString TMainForm::CalcolaIMU2021(bool lAcconto)
 {
-    InterfacciaCalcolo& calcolo = CalcoloCorrente();
+    InterfacciaCalcolo& calcolo = m_calcolo ? *m_calcolo : CalcoloVuoto();
     if (m_inCalcolo) // a pass asked for from within a pass runs alone
         return calcolo.CalcolaIMU2021(lAcconto);
     m_inCalcolo = true;

@@ -113,6 +113,8 @@ public:
 
     // ---- Parts handed in by the program (not owned; none set: the action does nothing) ----
     // The taxpayer picker of cxButtonRICERCA1Click.
+    // The yearly computation of CalcolaIMU2021 (none set: nothing computed, no notices).
+    void ImpostaCalcolo(InterfacciaCalcolo* calcolo) { m_calcolo = calcolo; }
     void ImpostaSceltaSoggetto(InterfacciaSceltaSoggetto* scelta) { m_sceltaSoggetto = scelta; }
     InterfacciaSceltaSoggetto* sceltaSoggetto() const { return m_sceltaSoggetto; }
     void ImpostaParametriMesi(InterfacciaParametriMesi* parametri) { m_parametriMesi = parametri; }
@@ -187,6 +189,7 @@ private:
     PannelloTastiera* m_tastiera = nullptr;
     QProgressBar* m_barra = nullptr;
     QPointer<Splash> m_splash;
+    InterfacciaCalcolo* m_calcolo = nullptr;
     InterfacciaSceltaSoggetto* m_sceltaSoggetto = nullptr;
     InterfacciaParametriMesi* m_parametriMesi = nullptr;
     InterfacciaCambioRavvedimento* m_cambioRavvedimento = nullptr;
