@@ -307,9 +307,7 @@ void Table::open()
     m_used.assign(size_t(m_def.fields.size()), 0);
     m_usedGrew = true;
     m_colset.reset();
-    m_viewStmts.clear();
-    m_viewFieldsStale = true;
-    m_indexDefs.clear();
+    forgetViewStatements();
     m_blockStmt.reset();
     m_head.clear();
     m_block.clear();
@@ -330,6 +328,15 @@ void Table::open()
     notifyReset();
 }
 
+// The statements of the view are built again on their next use (index, filter, fields
+// read or structure changed).
+void Table::forgetViewStatements()
+{
+    m_viewStmts.clear();
+    m_viewFieldsStale = true;
+    m_indexDefs.clear();
+}
+
 void Table::close()
 {
     if (!active())
@@ -339,9 +346,7 @@ void Table::close()
         m_db->unregisterTable(this);
     m_selRow.reset();
     m_stmts.clear();
-    m_viewStmts.clear();
-    m_viewFieldsStale = true;
-    m_indexDefs.clear();
+    forgetViewStatements();
     m_blockStmt.reset();
     m_head.clear();
     m_block.clear();
@@ -375,9 +380,7 @@ void Table::setIndexName(const QString& nome)
         throw ErroreDatabase(QStringLiteral("Indice %1 non trovato nella tabella %2").arg(nome, m_name));
     m_indexName = nome;
     m_index = ix;
-    m_viewStmts.clear();
-    m_viewFieldsStale = true;
-    m_indexDefs.clear();
+    forgetViewStatements();
     m_hasRange = false;
     m_anchorRow = m_recRow;
     requery();
@@ -528,9 +531,7 @@ void Table::updateColumns()
         }
     m_colset = std::move(cs);
     m_usedGrew = false;
-    m_viewStmts.clear();
-    m_viewFieldsStale = true;
-    m_indexDefs.clear();
+    forgetViewStatements();
     m_blockStmt.reset();
 }
 
@@ -1090,9 +1091,7 @@ void Table::invalidate()
     m_head.clear();
     m_block.clear();
     m_stmts.clear();
-    m_viewStmts.clear();
-    m_viewFieldsStale = true;
-    m_indexDefs.clear();
+    forgetViewStatements();
     m_blockStmt.reset();
     notifyReset();
 }
@@ -1475,9 +1474,7 @@ void Table::gotoBookmark(qint64 b)
 void Table::setFilter(const Filter& f)
 {
     m_filter = f;
-    m_viewStmts.clear();
-    m_viewFieldsStale = true;
-    m_indexDefs.clear();
+    forgetViewStatements();
     m_filterParams.clear();
     if (active() && !m_filter.isEmpty())
         m_filter.toSql(m_def, m_filterParams);

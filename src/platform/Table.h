@@ -307,6 +307,7 @@ private:
     QVariant normalize(int i, const QVariant& v) const;
     int positionOf(qint64 rowid);
     void setCurrentIndex(int pos, bool scroll);
+    void forgetViewStatements();
     void notifyReset();
     void notifyCurrent();
     void notifyRecord();
