@@ -19,6 +19,26 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace vx::test {
 
+// ROMA in the municipalities of `sistema`, with the rate rows of `usi` (no rates). Returns
+// its IDUNICO.
+inline qint64 AggiungiRomaConUsi(const QString& sistema, std::initializer_list<const char*> usi)
+{
+    db::Table c, aliquote;
+    ApriTabella(c, sistema, "", "COMUNI");
+    c.append();
+    c["COMUNE"] = "ROMA";
+    c.post();
+    const qint64 roma = c.lastAutoInc();
+    ApriTabella(aliquote, sistema, "", "ALIQUOTE");
+    for (const char* u : usi) {
+        aliquote.append();
+        aliquote["IDCOMUNE"] = roma;
+        aliquote["DESCRIZIONE"] = u;
+        aliquote.post();
+    }
+    return roma;
+}
+
 // A small archive: three taxpayers with properties, periods, documents, extra F24 lines,
 // a declaration and a late-payment row, and the main window's tables opened on it.
 //   ROSSI MARIO (person, group STUDIO): properties P1 (detailed, two shares, one use),

@@ -211,19 +211,8 @@ protected:
     void SetUp() override
     {
         DialoghiPeriodiTest::SetUp();
-        db::Table c;
-        ApriTabella(c, ins.sistema, "", "COMUNI");
-        c.append();
-        c["COMUNE"] = "ROMA";
-        c.post();
-        const qint64 roma = c.lastAutoInc();
+        const qint64 roma = AggiungiRomaConUsi(ins.sistema, {"ABITAZIONE PRINCIPALE", "ALTRI FABBRICATI"});
         ApriTabella(aliquote, ins.sistema, "", "ALIQUOTE");
-        for (const char* u : {"ABITAZIONE PRINCIPALE", "ALTRI FABBRICATI"}) {
-            aliquote.append();
-            aliquote["IDCOMUNE"] = roma;
-            aliquote["DESCRIZIONE"] = u;
-            aliquote.post();
-        }
         aliquote.setRange({roma}, {roma});
         ApriTabella(comuni, ins.sistema, "", "COMUNI");
     }

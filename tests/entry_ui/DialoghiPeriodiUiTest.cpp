@@ -163,19 +163,8 @@ protected:
     void SetUp() override
     {
         DialoghiPeriodiUiTest::SetUp();
-        db::Table c;
-        ApriTabella(c, ins.sistema, "", "COMUNI");
-        c.append();
-        c["COMUNE"] = "ROMA";
-        c.post();
-        roma = c.lastAutoInc();
+        roma = AggiungiRomaConUsi(ins.sistema, {"ABITAZIONE PRINCIPALE", "ALTRI FABBRICATI"});
         ApriTabella(aliquote, ins.sistema, "", "ALIQUOTE");
-        for (const char* u : {"ABITAZIONE PRINCIPALE", "ALTRI FABBRICATI"}) {
-            aliquote.append();
-            aliquote["IDCOMUNE"] = roma;
-            aliquote["DESCRIZIONE"] = u;
-            aliquote.post();
-        }
         aliquote.setRange({roma}, {roma});
         ApriTabella(comuni, ins.sistema, "", "COMUNI");
     }

@@ -294,22 +294,7 @@ class PannelloTastieraTest : public InserimentoDatiTest {
 protected:
     void SetUp() override
     {
-        db::Table c;
-        ApriTabella(c, ins.sistema, "", "COMUNI");
-        c.append();
-        c["COMUNE"] = "ROMA";
-        c.post();
-        const qint64 roma = c.lastAutoInc();
-        c.close();
-        db::Table aliquote;
-        ApriTabella(aliquote, ins.sistema, "", "ALIQUOTE");
-        for (const char* u : {"ABITAZIONE PRINCIPALE", "ALTRI FABBRICATI"}) {
-            aliquote.append();
-            aliquote["IDCOMUNE"] = roma;
-            aliquote["DESCRIZIONE"] = u;
-            aliquote.post();
-        }
-        aliquote.close();
+        AggiungiRomaConUsi(ins.sistema, {"ABITAZIONE PRINCIPALE", "ALTRI FABBRICATI"});
         InserimentoDatiTest::SetUp();
         finestra->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(finestra.get()));
