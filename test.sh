@@ -7,3 +7,5 @@ top="$(cd "$(dirname "$0")" && pwd)"
 export QT_QPA_PLATFORM=offscreen
 cd "$top/build"
 ctest --output-on-failure -j"$(nproc)" "$@"
+# the parsers of outside input, fuzzed for a bounded time
+"$top/tools/scripts/fuzz.sh"

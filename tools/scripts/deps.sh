@@ -5,7 +5,7 @@ PKGS=(build-essential cmake ninja-build pkg-config
       qt6-base-dev libqt6network6 libsqlite3-dev libssl-dev
       libpodofo-dev libxlsxwriter-dev libzip-dev zipcmp zipmerge ziptool
       libgtest-dev libgmock-dev googletest libbenchmark-dev
-      libx11-dev
+      libx11-dev clang-14 libclang-rt-14-dev
       poppler-utils qpdf unrtf fonts-liberation xvfb xauth python3)
 missing=()
 for p in "${PKGS[@]}"; do
