@@ -15,6 +15,11 @@ public:
     // Shows "Riga " + nStep + " di " + nSteps, bar maximum nSteps at position nStep, and
     // repaints the window.
     virtual void MostraPasso(int nStep, int nSteps) = 0;
+    // Long runs that can be stopped show the "Annulla" button (off again at each Mostra).
+    virtual void ConsentiAnnulla(bool /*consenti*/) {}
+    // True once the user pressed "Annulla" since the window was shown; lets the window
+    // take the click first. Runs ask it between their steps.
+    virtual bool Annullato() { return false; }
 };
 
 // The window in use; until one is set, one that shows nothing.

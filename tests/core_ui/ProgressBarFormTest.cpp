@@ -1,6 +1,7 @@
 #include "core/ProgressBar.h"
 #include "core/ui/ProgressBarForm.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace vx;
@@ -35,6 +36,37 @@ TEST(ProgressBarForm, StepsAreShownUntilTheLastOne)
     int n = 5;
     AggiornacxLabelSTEP(n, 5);
     EXPECT_EQ(n, 6);
+}
+
+} // namespace
+
+namespace {
+
+// A run that can be stopped: the button and Esc stop it, a new showing starts again.
+TEST(ProgressBarForm, CancelStopsOnlyRunsThatAllowIt)
+{
+    TProgressBarForm f;
+    f.Mostra("Stampa");
+    EXPECT_FALSE(f.cxButtonANNULLA->isVisible());
+    QTest::keyClick(&f, Qt::Key_Escape); // not a stoppable run: nothing
+    EXPECT_FALSE(f.Annullato());
+    EXPECT_TRUE(f.isVisible());
+
+    f.ConsentiAnnulla(true);
+    EXPECT_TRUE(f.cxButtonANNULLA->isVisible());
+    EXPECT_FALSE(f.Annullato());
+    QTest::mouseClick(f.cxButtonANNULLA, Qt::LeftButton);
+    EXPECT_TRUE(f.Annullato());
+    EXPECT_TRUE(f.isVisible());
+
+    f.Nascondi();
+    f.Mostra("Stampa");
+    EXPECT_FALSE(f.Annullato());
+    EXPECT_FALSE(f.cxButtonANNULLA->isVisible());
+    f.ConsentiAnnulla(true);
+    QTest::keyClick(&f, Qt::Key_Escape);
+    EXPECT_TRUE(f.Annullato());
+    f.Nascondi();
 }
 
 } // namespace

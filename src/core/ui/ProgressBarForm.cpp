@@ -1,5 +1,7 @@
 #include "core/ui/ProgressBarForm.h"
 
+#include "core/ui/Gestori.h"
+
 #include <QApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -23,6 +25,11 @@ TProgressBarForm::TProgressBarForm(QWidget* parent) : QDialog(parent, Qt::Tool |
     l->addWidget(cxLabelWORK);
     l->addWidget(cxLabelSTEP);
     l->addWidget(cxProgressBar1);
+    cxButtonANNULLA = new QPushButton(QStringLiteral("Annulla"), this);
+    cxButtonANNULLA->setObjectName(QStringLiteral("cxButtonANNULLA"));
+    cxButtonANNULLA->setVisible(false);
+    l->addWidget(cxButtonANNULLA, 0, Qt::AlignHCenter);
+    Collega(cxButtonANNULLA, &QPushButton::clicked, this, [this] { m_annullato = true; });
     setMinimumWidth(380);
 }
 
@@ -39,6 +46,8 @@ void TProgressBarForm::showEvent(QShowEvent* e)
 
 void TProgressBarForm::Mostra(const QString& titolo)
 {
+    m_annullato = false;
+    cxButtonANNULLA->setVisible(false);
     cxLabelTITOLO->setText(titolo);
     show();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -61,6 +70,26 @@ void TProgressBarForm::MostraPasso(int nStep, int nSteps)
     cxProgressBar1->setMaximum(nSteps);
     cxProgressBar1->setValue(nStep);
     repaint();
+}
+
+void TProgressBarForm::ConsentiAnnulla(bool consenti)
+{
+    cxButtonANNULLA->setVisible(consenti);
+    if (consenti)
+        m_annullato = false;
+}
+
+bool TProgressBarForm::Annullato()
+{
+    if (cxButtonANNULLA->isVisible())
+        QApplication::processEvents();
+    return m_annullato;
+}
+
+void TProgressBarForm::reject()
+{
+    if (cxButtonANNULLA->isVisible())
+        m_annullato = true;
 }
 
 void TProgressBarForm::AggiornacxLabelSTEP(int& nStep, int nSteps)
