@@ -1,8 +1,10 @@
-# One static library per source folder: src/<name>/*.cpp (GUI-free) and,
-# when present, src/<name>/ui/*.cpp as vx_<name>_ui (Qt Widgets).
+# One static library per source folder: src/<name>/**.cpp (GUI-free, subfolders
+# included) and src/<name>/ui/*.cpp as vx_<name>_ui (Qt Widgets).
 function(vx_library name)
   cmake_parse_arguments(VX "" "" "DEPS;UI_DEPS" ${ARGN})
-  file(GLOB _src CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp ${PROJECT_SOURCE_DIR}/src/${name}/*.h)
+  # the folder and its subfolders (src/platform/pdf...), all but ui/
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp ${PROJECT_SOURCE_DIR}/src/${name}/*.h)
+  list(FILTER _src EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/src/${name}/ui/")
   if(NOT _src)
     set(_src ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
