@@ -5,6 +5,7 @@
 #include "core/ComandiCampo.h"
 #include "core/DatiMainForm.h"
 #include "entry/CodiceFiscale.h"
+#include "entry/ui/DialoghiDichiarazione.h"
 #include "entry/ui/InserimentoDati.h"
 #include "entry/ui/CalcoloAree.h"
 #include "entry/ui/CalcoloValoreSC.h"
@@ -170,6 +171,7 @@ void ComponiMainForm(TMainForm& finestra)
     EseguiGestore([&] {
         // the data-entry work first: it builds the property panel the calculators join
         CollegaInserimentoDati(finestra, finestra.avvio().archivio());
+        CollegaDialoghiDichiarazione(finestra, finestra.avvio().archivio());
         DatiMainForm& d = finestra.dati();
         QWidget* area = finestra.cxTabSheetRAVVOPE()->area();
         if (!finestra.parametriMesi())

@@ -404,6 +404,7 @@ void TMainForm::ScorrimentoSoggetti(bool ricalcola)
 void TMainForm::DBISAMTableDICHIARAZIONIAfterScroll()
 {
     ImpostaIntervalliDichiarazione(m_dati);
+    m_dichiarazioni->aggiornaDettagli();
 }
 
 void TMainForm::DBISAMTableAfterPost(db::Table& t)
@@ -416,6 +417,9 @@ void TMainForm::DBISAMTableAfterPost(db::Table& t)
         m_navBar->setEnabled(corrente(t));
     } else if (&t == &m_dati.DBISAMTableDICHIARAZIONI) {
         m_dichiarazioni->gruppoDettaglio()->setVisible(corrente(t));
+    } else if (&t == &m_dati.DBISAMTableCONTITOLARI || &t == &m_dati.DBISAMTableQUADROIMMOBILI ||
+               &t == &m_dati.DBISAMTableANNOTAZIONI) {
+        m_dichiarazioni->aggiornaDettagli();
     }
 }
 

@@ -4,6 +4,12 @@
 #include "core/ui/Griglia.h"
 #include "core/ui/ModelloTabella.h"
 
+#include "core/Documenti.h"
+#include "core/ui/Gestori.h"
+
+#include <QFileInfo>
+#include <QHideEvent>
+#include <QShowEvent>
 #include <QHBoxLayout>
 
 namespace vx {
@@ -40,7 +46,7 @@ QString Tipo(db::Table& t)
 } // namespace
 
 PaginaRegistroDocumenti::PaginaRegistroDocumenti(DatiMainForm& dati, QWidget* parent)
-    : PaginaPrincipale(Pagina::RegistroDocumenti, QStringLiteral("cxTabSheetREGDOC"), parent)
+    : PaginaPrincipale(Pagina::RegistroDocumenti, QStringLiteral("cxTabSheetREGDOC"), parent), m_dati(dati)
 {
     aggiungiCasellaSoggetto(7);
     m_griglia = new Griglia(QStringLiteral("cxGridREGISTRODOCUMENTI"), this);
@@ -69,6 +75,49 @@ PaginaRegistroDocumenti::PaginaRegistroDocumenti(DatiMainForm& dati, QWidget* pa
     m_layout->addWidget(m_avviso);
     m_layout->addStretch(0);
     impostaRegistroAttivo(false);
+    Collega(m_griglia, &Griglia::doppioClic, this, &PaginaRegistroDocumenti::cxGridREGISTRODOCUMENTIDBTableView1DblClick);
+}
+
+void PaginaRegistroDocumenti::cxGridREGISTRODOCUMENTIDBTableView1DblClick()
+{
+    db::Table& t = m_dati.DBISAMTableDOCUMENTI;
+    if (!t.active() || t.isEmpty())
+        return;
+    const QString percorso = t.fieldByName(QStringLiteral("PATH")).asString();
+    if (percorso.isEmpty())
+        return;
+    const QFileInfo file(percorso);
+    if (!file.exists() || !file.isFile() || file.isExecutable())
+        return;
+    ApriDocumento(file.absoluteFilePath());
+}
+
+namespace {
+void TestoVuotoGriglie(QWidget* finestra, const QString& testo)
+{
+    if (!finestra)
+        return;
+    for (Griglia* g : finestra->findChildren<Griglia*>())
+        g->impostaTestoVuoto(testo);
+}
+} // namespace
+
+void PaginaRegistroDocumenti::cxTabSheetREGDOCEnter() { TestoVuotoGriglie(window(), QStringLiteral("Nessun record inserito.")); }
+
+void PaginaRegistroDocumenti::cxTabSheetREGDOCExit() { TestoVuotoGriglie(window(), QString::fromUtf8(TestoGrigliaVuota)); }
+
+void PaginaRegistroDocumenti::showEvent(QShowEvent* e)
+{
+    PaginaPrincipale::showEvent(e);
+    if (!e->spontaneous()) // not for the window coming back from the task bar
+        EseguiGestore([this] { cxTabSheetREGDOCEnter(); });
+}
+
+void PaginaRegistroDocumenti::hideEvent(QHideEvent* e)
+{
+    PaginaPrincipale::hideEvent(e);
+    if (!e->spontaneous())
+        EseguiGestore([this] { cxTabSheetREGDOCExit(); });
 }
 
 void PaginaRegistroDocumenti::impostaRegistroAttivo(bool attivo)

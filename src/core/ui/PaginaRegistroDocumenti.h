@@ -17,8 +17,20 @@ public:
     QGroupBox* avvisoRegistroDisattivato() const { return m_avviso; }
     // Shows the grid and the legend (register on) or the notice (off).
     void impostaRegistroAttivo(bool attivo);
+    // Double click on a row: its file opened through the document opener when it is an
+    // existing regular file (never a program); otherwise nothing.
+    void cxGridREGISTRODOCUMENTIDBTableView1DblClick();
+    // Entering the page: the grids' empty-list text without the Appendi hint; leaving it:
+    // the text with the hint again.
+    void cxTabSheetREGDOCEnter();
+    void cxTabSheetREGDOCExit();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
+    DatiMainForm& m_dati;
     QWidget* m_legenda;
     QGroupBox* m_avviso;
 };

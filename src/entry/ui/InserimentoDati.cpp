@@ -263,6 +263,8 @@ void InserimentoDati::ActionInserisciExecute()
         const SchedaDichiarazione s = m_f.schedaDichiarazione();
         if (s == SchedaDichiarazione::Dichiarante || !Corrente(m_f.dati().DBISAMTableDICHIARAZIONI))
             m_dichiarazione->AppendiDichiarazione(s);
+        if (!Corrente(m_f.dati().DBISAMTableDICHIARAZIONI))
+            return; // no declaration for the tab's rows
         if (s == SchedaDichiarazione::Contitolari || s == SchedaDichiarazione::Immobili)
             RinumeraDopoAppendi(*tabellaScheda(s), [&] { m_dichiarazione->AppendiDichiarazione(s); });
         else if (s == SchedaDichiarazione::Annotazioni)
