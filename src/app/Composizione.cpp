@@ -15,6 +15,7 @@
 #include "tax/Ravvedimento.h"
 #include "tax/Riepilogo.h"
 #include "tax/ui/PaginaRavvedimento.h"
+#include "core/ui/EsportaGrigliaExcel.h"
 #include "core/ui/FiltroEventi.h"
 #include "core/ui/Gestori.h"
 #include "core/ui/MainForm.h"
@@ -177,6 +178,7 @@ void ComponiMainForm(TMainForm& finestra)
         if (!finestra.parametriMesi())
             finestra.ImpostaParametriMesi(new ParametriMesiFinestra(finestra));
         CollegaCalcolatori(finestra);
+        CollegaEsportaGriglia(finestra);
         if (area->findChild<TPaginaRavvedimentoOperoso*>())
             return;
         if (!d.DBISAMTableRIEPILOGO.active() || !d.DBISAMTableRAVVOPE.active() || !d.DBISAMTableOPZIONICALCOLO.active())

@@ -7,6 +7,7 @@
 #include "core/Tabelle.h"
 #include "core/ui/Azioni.h"
 #include "core/ui/BarraNavigazione.h"
+#include "core/ui/EsportaGrigliaExcel.h"
 #include "core/ui/Griglia.h"
 #include "core/ui/MainForm.h"
 #include "core/ui/PannelloTastiera.h"
@@ -511,6 +512,30 @@ TEST(Composizione, FiscalCodeCommandUsesTheFiscalCodeComponent)
     EXPECT_TRUE(codice.startsWith("RSSMRA70C05H501"));
     EXPECT_EQ(codice.back(), TCodiceFiscale::CarattereDiControllo(codice.left(15)));
     comuni.close();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainFormTest, GridExportActionExportsTheActivePagesGrid)
+{
+    TMainForm& w = avvia();
+    ComponiMainForm(w);
+    soggetto("ROSSI", "MARIO");
+    QStringList proposti;
+    ImpostaSceltaFileEsportazione([&](QWidget*, const QString& p) {
+        proposti << p;
+        return p;
+    });
+    w.dxNavBar1LinkClick(Pagina::Soggetti);
+    EXPECT_TRUE(w.azioni().esegui("ActionGRIDEXPORTXLS"));
+    w.dxNavBar1LinkClick(Pagina::RegistroDocumenti);
+    w.azioni().esegui("ActionGRIDEXPORTXLS"); // no grid of its own to export: nothing
+    ImpostaSceltaFileEsportazione({});
+    EXPECT_EQ(proposti, QStringList{QDir(inst.temp).filePath("Elenco soggetti")});
+    EXPECT_EQ(apri.aperti, QStringList{QDir(inst.temp).filePath("Elenco soggetti.xlsx")});
+    EXPECT_TRUE(box.messaggi().isEmpty());
 }
 
 } // namespace
