@@ -22,17 +22,21 @@ double ArrotondaEsteso(double valore, int nDecimali)
     }();
     const ext scala = (nDecimali >= 0 && nDecimali < int(potenze.size())) ? potenze[size_t(nDecimali)] : std::pow(ext(10), ext(nDecimali));
     const double s = static_cast<double>(scala * ext(valore));
-    const std::int64_t d = std::llrint(ext(s) * ext(10000));
-    const ext q = ext(d) / ext(10000);
-    const std::int64_t i = static_cast<std::int64_t>(q); // truncated towards zero
-    const ext f = q - ext(i);
-    std::int64_t arrotondato;
+    if (!(std::fabs(s) < 9007199254740992.0)) // 2^53: already whole at these decimals
+        return valore;
+    // Whole numbers in long double (64-bit mantissa): exact wherever a 64-bit integer
+    // would be, and no overflow beyond it (1e13 with 2 decimals is 1e19 here).
+    const ext d = std::nearbyint(ext(s) * ext(10000));
+    const ext q = d / ext(10000);
+    const ext i = std::trunc(q) + ext(0); // + 0: never -0, like an integer
+    const ext f = q - i;
+    ext arrotondato;
     if (d >= 0)
         arrotondato = (f >= ext(0.5)) ? i + 1 : i;
     else
         arrotondato = (std::fabs(f) >= ext(0.5)) ? i - 1 : i;
-    const std::int64_t h = arrotondato * 10000;
-    const ext r = std::nearbyint(ext(h) / scala);
+    const ext h = arrotondato * 10000 + ext(0);
+    const ext r = std::nearbyint(h / scala);
     return static_cast<double>(r / ext(10000));
 }
 

@@ -72,10 +72,21 @@ TEST(ArrotondaDecimali, SameBitsAsTheLongDoubleRounding)
     int diversi = 0;
     for (double v : valori)
         for (int n = 0; n <= 6; ++n)
-            if (!StessiBit(vx::ArrotondaDecimali(v, n), Riferimento(v, n)) && ++diversi < 10)
+            // where the scaled value fits a 64-bit integer (beyond it the first version overflowed)
+            if (std::fabs(ext(v) * std::pow(ext(10), ext(n + 4))) < ext(4.0e18) && !StessiBit(vx::ArrotondaDecimali(v, n), Riferimento(v, n)) && ++diversi < 10)
                 ADD_FAILURE() << std::hexfloat << v << " at " << n << ": " << vx::ArrotondaDecimali(v, n) << " instead of "
                               << Riferimento(v, n);
     EXPECT_EQ(diversi, 0);
+}
+
+// Beyond a 64-bit integer of ten-thousandths the value is already whole at the wanted
+// decimals: it comes back unchanged instead of wrapping around.
+TEST(ArrotondaDecimali, LargeValuesDoNotOverflow)
+{
+    for (double v : {1e13, -1e13, 9.5e14, 123456789012345.0, 1e18, -4.4e18})
+        for (int n : {0, 2, 4, 6})
+            EXPECT_EQ(vx::ArrotondaDecimali(v, n), v) << v << " at " << n;
+    EXPECT_EQ(vx::ArrotondaDecimali(92233720368.546875, 6), 92233720368.546875);
 }
 
 } // namespace
