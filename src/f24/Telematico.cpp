@@ -135,6 +135,32 @@ QString DataConTrattiniOZeri(const QDate& data)
 
 } // namespace
 
+RigaTelematica RigaDaLineaIMU(const LineaIMU& l)
+{
+    RigaTelematica r;
+    r.codiceComune = l.codiceComune;
+    r.codiceTributo = l.codiceTributo;
+    r.ravvedimento = l.ravvedimento;
+    r.variati = l.variati;
+    r.acconto = l.acconto;
+    r.saldo = l.saldo;
+    r.numeroImmobili = QString::number(l.numeroImmobili);
+    r.detrazione = l.detrazione;
+    r.anno = l.anno;
+    r.importoDebito = l.importoDebito;
+    r.importoCredito = l.importoCredito;
+    return r;
+}
+
+QVector<RigaTelematica> RigheDaSezioneIMU(const std::vector<LineaIMU>& linee)
+{
+    QVector<RigaTelematica> righe;
+    righe.reserve(qsizetype(linee.size()));
+    for (const auto& l : linee)
+        righe << RigaDaLineaIMU(l);
+    return righe;
+}
+
 // ---- Formatters ----
 
 QString FormattaTesto(const QString& testo, int larghezza, int allineamento)

@@ -1,4 +1,5 @@
 #pragma once
+#include "f24/SezioneIMU.h"
 #include "platform/Errors.h"
 
 #include <QByteArray>
@@ -70,6 +71,10 @@ struct RigaTelematica {
     double importoDebito = 0;
     double importoCredito = 0;
 };
+
+// The lines of the F24 line builder as the dialog edits them.
+RigaTelematica RigaDaLineaIMU(const LineaIMU& linea);
+QVector<RigaTelematica> RigheDaSezioneIMU(const std::vector<LineaIMU>& linee);
 
 // ---- Field formatters ----
 

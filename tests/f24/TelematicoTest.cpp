@@ -355,6 +355,29 @@ TEST(TelematicoFile, SocietaFisconlineTieneLeMaiuscoleDelNomeSoloNellIntestazion
                  {'M', 0, 1768, 1785, S(18)}});
 }
 
+// The lines as the F24 line builder gives them.
+TEST(TelematicoFile, RigheDelCostruttoreDelleLineeF24)
+{
+    DatiSezioneIMU d;
+    d.tipo = F24Acconto;
+    RigaRiepilogoF24 r;
+    r.comune = "ROMA";
+    r.valori = {{"AP1", 120},       {"DETABPRINC1", 100}, {"AP-IMMOBILI", 1}, {"AL1-COMUNE", 300},
+                {"AL1-STATO", 200}, {"AL-IMMOBILI", 2},   {"TOTALE", 620}};
+    d.riepilogo.push_back(r);
+    d.comuni.insert("ROMA", ComuneF24{"H501", 0});
+    const SezioneIMU sezione = PreparaSezioneIMU(d, [](const QString&) { return true; });
+    ASSERT_EQ(sezione.linee.size(), 3u);
+    const auto f = LeggiFileF24(
+        ContenutoFileNuovo(Dati(Persona()), CanaleTelematico::Fisconline, RigheDaSezioneIMU(sezione.linee)));
+    ASSERT_EQ(f.errore, QString());
+    Verifica(f, {{'V', 0, 1053, 1120, "H501" "0010" "001" "000000000010000" "3912" "    " "2021" "000000000012000" + Z(15)},
+                 {'V', 0, 1121, 1188, "H501" "0010" "002" + Z(15) + "3918" "    " "2021" "000000000030000" + Z(15)},
+                 {'V', 0, 1189, 1256, "H501" "0010" "002" + Z(15) + "3919" "    " "2021" "000000000020000" + Z(15)},
+                 {'V', 0, 1325, 1339, "000000000062000"},
+                 {'M', 0, 1873, 1887, Pad("620,00 ", 15)}});
+}
+
 TEST(TelematicoFile, CinqueRigheDannoDueRecordV)
 {
     QVector<RigaTelematica> righe;
