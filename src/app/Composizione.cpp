@@ -22,6 +22,7 @@
 #include "core/ui/PagineCalcolo.h"
 #include "core/ui/NavigatoreTabella.h"
 #include "core/ui/PaginaImmobili.h"
+#include "services/ui/BackupArchivio.h"
 
 #include <QLayout>
 #include <QPointer>
@@ -179,6 +180,7 @@ void ComponiMainForm(TMainForm& finestra)
             finestra.ImpostaParametriMesi(new ParametriMesiFinestra(finestra));
         CollegaCalcolatori(finestra);
         CollegaEsportaGriglia(finestra);
+        services::CollegaBackup(finestra);
         if (area->findChild<TPaginaRavvedimentoOperoso*>())
             return;
         if (!d.DBISAMTableRIEPILOGO.active() || !d.DBISAMTableRAVVOPE.active() || !d.DBISAMTableOPZIONICALCOLO.active())
