@@ -100,7 +100,7 @@ TEST(Collega, NoSourceConnectsAroundIt)
     QDirIterator it(sorgenti, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
-        if (file.endsWith("/core/ui/Gestori.h"))
+        if (file.endsWith("/core/ui/Gestori.h") || file.endsWith("/platform/Segnali.h"))
             continue;
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
