@@ -422,6 +422,39 @@ TableDef SchemaMULTI()
         .primary({"CATEGORIA"}, true);
 }
 
+TableDef SchemaPOSIZIONI()
+{
+    return TableBuilder("POSIZIONI")
+        .autoinc("IDUNICO")
+        .string("NOMECAMPO", 60)
+        .string("STRINGA", 255)
+        .string("GIUSTIFICA", 10)
+        .integer("FONTSIZE")
+        .real("DIM")
+        .real("COLONNA")
+        .real("RIGA")
+        .integer("FONT")
+        .integer("PARTE")
+        .primary({"IDUNICO"});
+}
+
+TableDef SchemaPOSIZIONIMOD()
+{
+    return TableBuilder("POSIZIONIMOD")
+        .autoinc("IDUNICO")
+        .string("NOMECAMPO", 60)
+        .string("STRINGA", 255)
+        .string("VARIABILE", 60)
+        .integer("TIPO")
+        .integer("QUANTI")
+        .real("COLONNA")
+        .real("RIGA")
+        .real("DIM")
+        .string("GIUSTIFICA", 10)
+        .integer("FONT")
+        .primary({"IDUNICO"});
+}
+
 TableDef SchemaTABCONVALI()
 {
     return TableBuilder("TABCONVALI")

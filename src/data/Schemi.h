@@ -32,6 +32,9 @@ db::TableDef SchemaMULTI();
 db::TableDef SchemaTABCONVALI();
 db::TableDef SchemaCOMUNI();
 db::TableDef SchemaALIQUOTE();
+// Coordinate tables of the PDF models (a model folder's own database).
+db::TableDef SchemaPOSIZIONI();
+db::TableDef SchemaPOSIZIONIMOD();
 
 QVector<db::TableDef> SchemiArchivio(); // every table of DataPath
 QVector<db::TableDef> SchemiSistema();  // every table of SystemPath (ALIQUOTE included)

@@ -9,10 +9,12 @@ namespace vx::test {
 
 namespace {
 
-QByteArray Esegui(const QString& programma, const QStringList& argomenti, int* codice = nullptr)
+// The program's output; its messages (pdftotext's "no word list" for an empty page)
+// are left out unless `conMessaggi`.
+QByteArray Esegui(const QString& programma, const QStringList& argomenti, int* codice = nullptr, bool conMessaggi = false)
 {
     QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setProcessChannelMode(conMessaggi ? QProcess::MergedChannels : QProcess::SeparateChannels);
     p.start(programma, argomenti);
     if (!p.waitForFinished(60000)) {
         if (codice)
@@ -21,7 +23,7 @@ QByteArray Esegui(const QString& programma, const QStringList& argomenti, int* c
     }
     if (codice)
         *codice = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return p.readAll();
+    return p.readAllStandardOutput();
 }
 
 constexpr double MmPerPunto = 25.4 / 72.0;
@@ -91,7 +93,7 @@ QString InfoPdf(const QString& file, const QString& chiave)
 bool QpdfCheck(const QString& file, QString* esito)
 {
     int codice = 0;
-    const QByteArray out = Esegui("qpdf", {"--check", file}, &codice);
+    const QByteArray out = Esegui("qpdf", {"--check", file}, &codice, true);
     if (esito)
         *esito = QString::fromUtf8(out);
     return codice == 0;

@@ -1,5 +1,6 @@
 #include "Installazione.h"
 #include "DatiComuni.h"
+#include "ModelliF24.h"
 
 #include "core/Globali.h"
 #include "core/Tabelle.h"
@@ -337,6 +338,7 @@ QString CreaInstallazione(const OpzioniInstallazione& opz, QTextStream& log)
     RiempiMulti(SystemPath);
     RiempiComuni(SystemPath, opz.cartellaDati, log);
     RiempiAliquote(SystemPath, password, log);
+    CreaModelliF24(SystemPath, opz.cartellaDati, log);
 
     // An existing archive is never touched: only missing tables are created.
     data::CreaTabelleMancanti(DataPath, data::SchemiArchivio());
