@@ -6,6 +6,7 @@
 #include "core/DatiMainForm.h"
 #include "entry/CodiceFiscale.h"
 #include "entry/ui/DialoghiDichiarazione.h"
+#include "reports/ui/LettereForm.h"
 #include "entry/ui/InserimentoDati.h"
 #include "entry/ui/CalcoloAree.h"
 #include "entry/ui/CalcoloValoreSC.h"
@@ -174,6 +175,7 @@ void ComponiMainForm(TMainForm& finestra)
         // the data-entry work first: it builds the property panel the calculators join
         CollegaInserimentoDati(finestra, finestra.avvio().archivio());
         CollegaDialoghiDichiarazione(finestra, finestra.avvio().archivio());
+        CollegaLettere(finestra);
         DatiMainForm& d = finestra.dati();
         QWidget* area = finestra.cxTabSheetRAVVOPE()->area();
         if (!finestra.parametriMesi())

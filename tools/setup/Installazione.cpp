@@ -1,4 +1,5 @@
 #include "Installazione.h"
+#include "TestiBase.h"
 #include "DatiComuni.h"
 #include "ModelliF24.h"
 
@@ -312,6 +313,8 @@ QString CreaInstallazione(const OpzioniInstallazione& opz, QTextStream& log)
     for (const QString* p : {&BinPath, &TestiPath, &CommonPath})
         if (!p->isEmpty())
             CreaCartella(*p, false);
+    if (!TestiPath.isEmpty())
+        ScriviTestiBase(TestiPath);
     for (const QString* p : {&DataPath, &SystemPath})
         CreaCartella(*p, true);
     CreaCartella(TempPath, true);
