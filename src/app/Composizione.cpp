@@ -12,6 +12,11 @@
 #include "entry/ui/CalcoloValoreSC.h"
 #include "entry/ui/ModificaParametriMesi.h"
 #include "entry/ui/PannelloImmobile.h"
+#include "entry/ui/SelectSoggetti.h"
+#include "entry/ui/TabellaBanche.h"
+#include "entry/ui/TabellaGruppi.h"
+#include "entry/ui/TabellaIntermediari.h"
+#include "core/ui/Azioni.h"
 #include "tax/CalcoloIMU.h"
 #include "tax/Ravvedimento.h"
 #include "tax/Riepilogo.h"
@@ -143,7 +148,62 @@ private:
     TMainForm& m_finestra;
 };
 
+// The lookup-table dialogs over the window's archive and tables; lives as long as the window.
+class DialoghiTabelle : public QObject,
+                        public InterfacciaTabellaGruppi,
+                        public InterfacciaTabellaBanche,
+                        public InterfacciaSceltaSoggetto,
+                        public InterfacciaSelezioneSoggetti {
+public:
+    explicit DialoghiTabelle(TMainForm& finestra) : QObject(&finestra), m_finestra(finestra) {}
+    const Archivio& archivio() const { return m_finestra.avvio().archivio(); }
+    QString TabellaGruppi(bool selezione) override { return EseguiTabellaGruppi(archivio(), selezione, &m_finestra); }
+    void TabellaBanche() override { Banche(true); }
+    void Banche(bool selezione)
+    {
+        DatiMainForm& d = m_finestra.dati();
+        EseguiTabellaBanche(archivio(), selezione, &d.DBISAMTableSOGGETTI, &d.DBISAMTableCOMUNI, &m_finestra);
+    }
+    qint64 SelezionaSoggetto() override
+    {
+        const QString scelta = EseguiSelectSoggetti(archivio(), false, 0, false, false,
+                                                    &m_finestra.dati().DBISAMTableCOMUNIFORLOOKUP, &m_finestra);
+        return scelta.section(QLatin1Char(';'), 0, 0).toLongLong();
+    }
+    QList<qint64> SelezionaSoggetti(qint64 escludi) override
+    {
+        const QString scelta = EseguiSelectSoggetti(archivio(), true, escludi, false, false,
+                                                    &m_finestra.dati().DBISAMTableCOMUNIFORLOOKUP, &m_finestra);
+        QList<qint64> ids;
+        for (const QString& id : scelta.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            ids << id.toLongLong();
+        return ids;
+    }
+
+private:
+    TMainForm& m_finestra;
+};
+
 } // namespace
+
+void CollegaDialoghiTabelle(TMainForm& finestra, InserimentoDati* inserimento, DialoghiDichiarazione* dichiarazione)
+{
+    auto* dialoghi = finestra.findChild<DialoghiTabelle*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!dialoghi)
+        dialoghi = new DialoghiTabelle(finestra);
+    if (inserimento) {
+        inserimento->ImpostaTabellaGruppi(dialoghi);
+        inserimento->ImpostaTabellaBanche(dialoghi);
+    }
+    if (dichiarazione)
+        dichiarazione->ImpostaSelezioneSoggetti(dialoghi);
+    if (!finestra.sceltaSoggetto())
+        finestra.ImpostaSceltaSoggetto(dialoghi);
+    RegistroAzioni& azioni = finestra.azioni();
+    azioni.ImpostaGestore(QStringLiteral("ActionTabellaBanche"), [dialoghi] { dialoghi->Banche(false); });
+    azioni.ImpostaGestore(QStringLiteral("ActionTabellaIntermediari"),
+                          [dialoghi, &finestra] { EseguiTabellaIntermediari(dialoghi->archivio(), false, &finestra); });
+}
 
 void CollegaCalcolatori(TMainForm& finestra)
 {
@@ -173,8 +233,9 @@ void ComponiMainForm(TMainForm& finestra)
 {
     EseguiGestore([&] {
         // the data-entry work first: it builds the property panel the calculators join
-        CollegaInserimentoDati(finestra, finestra.avvio().archivio());
-        CollegaDialoghiDichiarazione(finestra, finestra.avvio().archivio());
+        InserimentoDati* inserimento = CollegaInserimentoDati(finestra, finestra.avvio().archivio());
+        DialoghiDichiarazione* dichiarazione = CollegaDialoghiDichiarazione(finestra, finestra.avvio().archivio());
+        CollegaDialoghiTabelle(finestra, inserimento, dichiarazione);
         CollegaLettere(finestra);
         DatiMainForm& d = finestra.dati();
         QWidget* area = finestra.cxTabSheetRAVVOPE()->area();

@@ -78,6 +78,13 @@ void ComponiAvvio(TMainForm& finestra, Composizione& composizione);
 // of "Dettaglio mensile". Once per window: a second call changes nothing.
 void ComponiMainForm(TMainForm& finestra);
 
+class InserimentoDati;
+class DialoghiDichiarazione;
+// The lookup-table dialogs: groups and bank of the data entry, the taxpayer picker of
+// "Ricerca" and of the declarations, the banks and intermediaries actions (ComponiMainForm
+// runs it).
+void CollegaDialoghiTabelle(TMainForm& finestra, InserimentoDati* inserimento, DialoghiDichiarazione* dichiarazione);
+
 // The value calculators behind the buttons of the property panel, when the panel is on the
 // properties page and has none yet (ComponiMainForm runs it).
 void CollegaCalcolatori(TMainForm& finestra);

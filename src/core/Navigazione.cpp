@@ -292,14 +292,19 @@ QMap<QString, StatoVoce> StatoPopupOperazioni(Pagina pagina, SchedaDichiarazione
 
 bool RicercaVeloce(db::Table& soggetti, const QString& testo)
 {
+    return RicercaVeloce(soggetti, QStringLiteral("COGNOME-RAGSOC"), testo);
+}
+
+bool RicercaVeloce(db::Table& tabella, const QString& campo, const QString& testo)
+{
     if (testo.isEmpty()) {
-        soggetti.first();
-        return !soggetti.isEmpty();
+        tabella.first();
+        return !tabella.isEmpty();
     }
     db::LocateOptions opzioni;
     opzioni.caseInsensitive = true;
     opzioni.partialKey = true;
-    return soggetti.locate(QStringLiteral("COGNOME-RAGSOC"), testo, opzioni);
+    return tabella.locate(campo, testo, opzioni);
 }
 
 EsitoTastoRicerca TastoRicercaVeloce(QString& testo, char16_t codice)

@@ -94,6 +94,8 @@ QMap<QString, StatoVoce> StatoPopupOperazioni(Pagina pagina, SchedaDichiarazione
 // COGNOME-RAGSOC begins with the text, ignoring case. The text is compared as it is (no
 // wildcards). True when a row was found.
 bool RicercaVeloce(db::Table& soggetti, const QString& testo);
+// The same quick search on any table, by the text field `campo` (municipalities by COMUNE).
+bool RicercaVeloce(db::Table& tabella, const QString& campo, const QString& testo);
 
 enum class EsitoTastoRicerca { TestoCambiato, ProssimoControllo, Ignorato };
 // A key typed in the taxpayers' grid: Enter (13) moves to the next control; a character

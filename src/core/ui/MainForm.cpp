@@ -1,4 +1,5 @@
 #include "core/ui/MainForm.h"
+#include "core/ui/RicercaVeloceGriglia.h"
 
 #include "core/Aggiornamenti.h"
 #include "core/ComandiCampo.h"
@@ -527,19 +528,7 @@ void TMainForm::cxTextEditRICERCAVELOCEPropertiesChange()
 
 bool TMainForm::cxGridSOGGETTIDBTableView1KeyPress(QKeyEvent* e)
 {
-    char16_t codice = 0;
-    if (e->key() == Qt::Key_Backspace)
-        codice = 8;
-    else if (!e->text().isEmpty() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        codice = e->text().at(0).unicode();
-    // Delete (127) is no character: it stays with the grid
-    if (codice == 0 || (codice < 32 && codice != 8) || codice == 127)
-        return false;
-    QLineEdit* ricerca = m_soggetti->cxTextEditRICERCAVELOCE();
-    QString testo = ricerca->text();
-    if (TastoRicercaVeloce(testo, codice) == EsitoTastoRicerca::TestoCambiato && testo != ricerca->text())
-        ricerca->setText(testo);
-    return true;
+    return TastoRicercaVeloceGriglia(e, m_soggetti->cxTextEditRICERCAVELOCE());
 }
 
 // ---- Buttons, hints, popup ----
