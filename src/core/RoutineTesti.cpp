@@ -117,7 +117,14 @@ int NumeroVersione(const QString& versione)
         if (!VerificaNumero(p, false))
             return 0;
     }
-    const qint64 v = Formati::interoDaTesto(parti[0]) * 10000 + Formati::interoDaTesto(parti[1]) * 100 + Formati::interoDaTesto(parti[2]);
+    qint64 n[3];
+    for (int i = 0; i < 3; ++i) {
+        n[i] = Formati::interoDaTesto(parti[i]);
+        // beyond this no sum below can be an int: refused before it could overflow
+        if (n[i] > qint64(1) << 40 || n[i] < -(qint64(1) << 40))
+            throw ErroreConversione(QStringLiteral("'%1' non è un numero di versione valido").arg(versione));
+    }
+    const qint64 v = n[0] * 10000 + n[1] * 100 + n[2];
     if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
         throw ErroreConversione(QStringLiteral("'%1' non è un numero di versione valido").arg(versione));
     return int(v);

@@ -110,6 +110,10 @@ TEST(RoutinesTest, NumeroVersione)
     for (const auto& [testo, atteso] : casi)
         EXPECT_EQ(NumeroVersione(QString::fromLatin1(testo)), atteso) << testo;
     EXPECT_THROW(NumeroVersione(QStringLiteral("1.2,5.3")), ErroreConversione);
+    // long or hostile texts are refused, never wrapped around
+    for (const char* t : {"444333333444444444.0.0", "0.444333333444444444.0", "0.0.-444333333444444444",
+                          "922337203685477.0.0", "99999999999999999999.0.0"})
+        EXPECT_THROW(NumeroVersione(QString::fromLatin1(t)), ErroreConversione) << t;
 }
 
 TEST(RoutinesTest, InizialiMaiuscoleLowersOnlyUnaccentedLetters)
