@@ -17,6 +17,7 @@
 #include "entry/ui/TabellaGruppi.h"
 #include "entry/ui/TabellaIntermediari.h"
 #include "core/ui/Azioni.h"
+#include "f24/ui/StampeF24.h"
 #include "tax/CalcoloIMU.h"
 #include "tax/Ravvedimento.h"
 #include "tax/Riepilogo.h"
@@ -244,6 +245,7 @@ void ComponiMainForm(TMainForm& finestra)
         CollegaCalcolatori(finestra);
         CollegaEsportaGriglia(finestra);
         services::CollegaBackup(finestra);
+        f24::ComponiStampeF24(finestra);
         if (area->findChild<TPaginaRavvedimentoOperoso*>())
             return;
         if (!d.DBISAMTableRIEPILOGO.active() || !d.DBISAMTableRAVVOPE.active() || !d.DBISAMTableOPZIONICALCOLO.active())

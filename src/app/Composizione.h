@@ -75,7 +75,7 @@ void ComponiAvvio(TMainForm& finestra, Composizione& composizione);
 // Puts the parts of other subsystems into the main window once its start-up has run (their
 // tables must be open), handing them the window's archive: the late-payment page with the taxpayer navigator, the page's
 // recomputation run by the window's RAVVOPE change handler, and the monthly parameters view
-// of "Dettaglio mensile". Once per window: a second call changes nothing.
+// of "Dettaglio mensile", the F24 print commands. Once per window: a second call changes nothing.
 void ComponiMainForm(TMainForm& finestra);
 
 class InserimentoDati;
