@@ -47,18 +47,17 @@ qint64 CorsaModelloF24::idSoggetto() const
     return soggetti.active() && !soggetti.isEmpty() ? soggetti[QStringLiteral("IDUNICO")].asLargeInt() : 0;
 }
 
-SezioneIMU CorsaModelloF24::PreparaSezioneIMU()
+SezioneIMU LeggiSezioneIMU(const Archivio& archivio, db::Table& soggetti, const OrigineSezioneIMU& a)
 {
-    const ArgomentiModelloF24& a = argomenti;
     const bool arrotonda = ArrotondaRavvedimento(archivio);
+    const qint64 id = soggetti.active() && !soggetti.isEmpty() ? soggetti[QStringLiteral("IDUNICO")].asLargeInt() : 0;
     db::Table comuni;
     archivio.apri(comuni, Cartella::Sistema, QStringLiteral("COMUNI"));
     SezioneIMU sezione;
     if (a.lRavvOpe) {
         if (!a.riepilogo || !a.riepilogo->active() || a.riepilogo->isEmpty())
             return sezione;
-        db::Table& riepilogo = *a.riepilogo;
-        const RigaRiepilogoF24 riga = LeggiRigaRiepilogoF24(riepilogo);
+        const RigaRiepilogoF24 riga = LeggiRigaRiepilogoF24(*a.riepilogo);
         ComuneF24 comune;
         const bool trovato = !riga.comune.isEmpty() && comuni.findKey({riga.comune});
         if (trovato) {
@@ -66,7 +65,7 @@ SezioneIMU CorsaModelloF24::PreparaSezioneIMU()
             comune.versamentoMinimo = comuni[QStringLiteral("VERSAMENTOMINIMO")].asFloat();
         }
         std::optional<RigaRavvOpeF24> ravvope;
-        if (a.ravvope && PosizionaRavvedimento(*a.ravvope, -int(idSoggetto()), riga.comune))
+        if (a.ravvope && PosizionaRavvedimento(*a.ravvope, -int(id), riga.comune))
             ravvope = LeggiRigaRavvOpeF24(*a.ravvope);
         sezione = PreparaSezioneIMURavvOpe(riga, ravvope ? &*ravvope : nullptr, trovato ? &comune : nullptr,
                                            a.nAnnoRavvOpeAcconto, a.nAnnoRavvOpeSaldo, arrotonda);
@@ -78,14 +77,23 @@ SezioneIMU CorsaModelloF24::PreparaSezioneIMU()
             riepilogo = &proprio;
         }
         archivio.apri(ravvope, Cartella::Dati, QStringLiteral("RAVVOPE"));
-        DatiSezioneIMU dati = LeggiDatiSezioneIMU(*riepilogo, ravvope, comuni, idSoggetto(), a.nTipo, arrotonda);
+        DatiSezioneIMU dati = LeggiDatiSezioneIMU(*riepilogo, ravvope, comuni, id, a.nTipo, arrotonda);
         dati.silent = a.lSilent;
+        dati.semplificato = a.semplificato;
         dati.nomeSoggetto = NomeSoggettoF24(soggetti);
-        sezione = f24::PreparaSezioneIMU(
-            dati, [](const QString& testo) { return ChiediConferma(testo, Pulsante::No); });
+        sezione = PreparaSezioneIMU(dati, [](const QString& testo) { return ChiediConferma(testo, Pulsante::No); });
     }
     if (sezione.quotaStataleBeniMerce && !a.lSilent)
         MostraInformazione(TestoQuotaStataleBeniMerce());
+    return sezione;
+}
+
+SezioneIMU CorsaModelloF24::PreparaSezioneIMU()
+{
+    const ArgomentiModelloF24& a = argomenti;
+    const SezioneIMU sezione = LeggiSezioneIMU(
+        archivio, soggetti,
+        {a.nTipo, a.lSilent, a.lRavvOpe, a.riepilogo, a.ravvope, a.nAnnoRavvOpeAcconto, a.nAnnoRavvOpeSaldo, false});
     nCopie = sezione.copie();
     return sezione;
 }

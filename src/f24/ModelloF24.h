@@ -30,6 +30,25 @@ struct ArgomentiModelloF24 {
     bool lInvioTelematico = false;
 };
 
+// Where the lines of a run come from.
+struct OrigineSezioneIMU {
+    int nTipo = F24Acconto;
+    bool lSilent = false;
+    bool lRavvOpe = false;
+    db::Table* riepilogo = nullptr;
+    db::Table* ravvope = nullptr;
+    int nAnnoRavvOpeAcconto = 0;
+    int nAnnoRavvOpeSaldo = 0;
+    bool semplificato = false; // the simplified slip's minimum-payment question
+};
+
+// Reads the rows and builds the lines for the taxpayer on the current row of `soggetti`:
+// the current year from the summary (the archive's in-memory RIEPILOGO when none is
+// given), RAVVOPE and COMUNI of the archive; or a past year from the given rows. The
+// minimum-payment questions are asked (ChiediConferma); unless silent, the user is told
+// once that a State share of goods for sale was left out.
+SezioneIMU LeggiSezioneIMU(const Archivio& archivio, db::Table& soggetti, const OrigineSezioneIMU& origine);
+
 // One run of the entry routine: its inputs, the taxpayer, the built lines and the result.
 struct CorsaModelloF24 {
     const Archivio& archivio;

@@ -118,6 +118,12 @@ QString TestoVersamentoMinimo(const QString& parteNome, const QString& comune, d
            Formati::numero(minimo, 2) + QStringLiteral("). Includerli ugualmente nella stampa?");
 }
 
+QString TestoVersamentoMinimoSemplificato(const QString& comune, double minimo)
+{
+    return QStringLiteral("Attenzione! L'importo dell'IMU \u00E8 inferiore al minimo previsto dal comune di ") + comune +
+           QStringLiteral(" (\u20AC ") + Formati::numero(minimo, 2) + QStringLiteral("). Includerlo ugualmente nella stampa?");
+}
+
 QString TestoQuotaStataleBeniMerce()
 {
     return QStringLiteral("La quota statale dell'IMU dei fabbricati costruiti e destinati alla vendita (beni merce) "
@@ -145,7 +151,8 @@ SezioneIMU PreparaSezioneIMU(const DatiSezioneIMU& dati, const ChiediMinimoF24& 
             continue;
         const double totale = riga.valore(QStringLiteral("TOTALE"));
         if (totale > 0 && totale < comune->versamentoMinimo && chiedi &&
-            !chiedi(TestoVersamentoMinimo(parteNome, riga.comune, comune->versamentoMinimo)))
+            !chiedi(dati.semplificato ? TestoVersamentoMinimoSemplificato(riga.comune, comune->versamentoMinimo)
+                                      : TestoVersamentoMinimo(parteNome, riga.comune, comune->versamentoMinimo)))
             continue;
         const auto rv = dati.ravvope.constFind(riga.comune);
         const RigaRavvOpeF24* ravvope = rv == dati.ravvope.cend() ? nullptr : &*rv;

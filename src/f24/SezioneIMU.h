@@ -64,6 +64,7 @@ struct DatiSezioneIMU {
     int tipo = F24Acconto;
     bool arrotondaRavvedimento = false; // RAVVOPEROUNDED of OPZIONICALCOLO
     bool silent = false;                // the minimum-payment question names the taxpayer
+    bool semplificato = false;          // the simplified slip's wording of that question
     QString nomeSoggetto;               // surname-or-firm and name joined by a blank, trimmed
     std::vector<RigaRiepilogoF24> riepilogo; // the taxpayer's rows in table order
     // by the COMUNE text of the riepilogo rows; a missing key is a municipality unknown
@@ -88,8 +89,10 @@ inline constexpr const char* AnnoF24 = "2021";
 // municipality.
 using ChiediMinimoF24 = std::function<bool(const QString& testo)>;
 
-// Text of the minimum-payment question for a municipality.
+// Text of the minimum-payment question for a municipality (the simplified slip's own
+// wording names no taxpayer).
 QString TestoVersamentoMinimo(const QString& parteNome, const QString& comune, double minimo);
+QString TestoVersamentoMinimoSemplificato(const QString& comune, double minimo);
 // Information shown once when a State share of goods for sale was left out.
 QString TestoQuotaStataleBeniMerce();
 

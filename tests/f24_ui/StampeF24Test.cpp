@@ -298,7 +298,7 @@ TEST_F(StampeF24Test, InertActionsWithoutTheirWork)
     TMainForm::Opzioni opzioni;
     opzioni.splash = false;
     TMainForm altra(impostazioni, opzioni);
-    CollegaStampeF24(altra, *entrata);
+    CollegaStampeF24(altra, *entrata, {true, false, false, false});
     EXPECT_TRUE(altra.azioni().haGestore("ActionStampaModelloF24Acconto"));
     EXPECT_TRUE(altra.azioni().haGestore("ActionStampaModelloF24UnicoGruppi"));
     EXPECT_FALSE(altra.azioni().haGestore("ActionStampaModelloF24AccontoEditabile"));

@@ -1,5 +1,7 @@
 #include "f24/ui/StampeF24.h"
 
+#include "f24/ui/DialogoF24Semplificato.h"
+
 #include "core/Documenti.h"
 #include "core/ProgressBar.h"
 #include "core/Routines.h"
@@ -103,9 +105,16 @@ QString EntrataF24Finestra::ModelloF24(const ArgomentiModelloF24& argomenti)
 
 QString EntrataF24Finestra::ModelloF24Semplificato(int nTipo, bool lSilent)
 {
-    if (!semplificato)
-        throw Errore(QStringLiteral("Il modello F24 semplificato non \u00E8 disponibile"));
-    return semplificato(m_finestra, nTipo, lSilent);
+    DatiMainForm& d = m_finestra.dati();
+    ArgomentiModelloF24Semplificato a;
+    a.nTipo = nTipo;
+    a.lSilent = lSilent;
+    if (d.DBISAMTableRIEPILOGO.active())
+        a.riepilogo = &d.DBISAMTableRIEPILOGO;
+    return EseguiModelloF24Semplificato(
+        m_finestra.avvio().archivio(), d.DBISAMTableSOGGETTI, a,
+        [this](CorsaModelloF24Semplificato& corsa) { EseguiStampaModelloF24Semplificato(corsa, &m_finestra); },
+        d.DBISAMTableDOCUMENTI.active() ? &d.DBISAMTableDOCUMENTI : nullptr);
 }
 
 StampeF24::StampeF24(TMainForm& finestra, InterfacciaEntrataF24& entrata)

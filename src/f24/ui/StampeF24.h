@@ -29,8 +29,6 @@ public:
     QString ModelloF24Semplificato(int nTipo, bool lSilent) override;
     // The fillable and telematic variants (empty: not available).
     VariantiModelloF24 varianti;
-    // The simplified routine (empty: not available).
-    std::function<QString(TMainForm&, int nTipo, bool lSilent)> semplificato;
 
 private:
     TMainForm& m_finestra;
@@ -69,7 +67,7 @@ struct AzioniF24Attive {
     bool standard = true;
     bool modificabile = false;
     bool telematico = false;
-    bool semplificato = false;
+    bool semplificato = true;
 };
 
 // Gives the F24 print actions of the window's registry their work. The commands object
