@@ -34,6 +34,21 @@ pdf::InformazioniDocumento InformazioniModelloF24(const QString& titolo)
     return i;
 }
 
+pdf::DocumentoPdf UnisciPdf(const QStringList& file, const std::function<void(int)>& avanzamento)
+{
+    if (file.isEmpty())
+        return {};
+    pdf::DocumentoPdf unione(file.first());
+    if (avanzamento)
+        avanzamento(1);
+    for (qsizetype i = 1; i < file.size(); ++i) {
+        unione.accodaFile(file[i]);
+        if (avanzamento)
+            avanzamento(int(i + 1));
+    }
+    return unione;
+}
+
 bool ArrotondaRavvedimento(const Archivio& archivio)
 {
     db::Table opzioni;

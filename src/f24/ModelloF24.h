@@ -88,6 +88,10 @@ QString EseguiModelloF24(const Archivio& archivio, db::Table& soggetti, const Ar
 // lines, merged), through the documents protocol.
 void StampaPDF(CorsaModelloF24& corsa);
 
+// The files' pages in list order, one document; `avanzamento` after each file. ErrorePdf
+// when a file cannot be read.
+pdf::DocumentoPdf UnisciPdf(const QStringList& file, const std::function<void(int fatti)>& avanzamento = {});
+
 // RAVVOPEROUNDED of the archive's OPZIONICALCOLO (false without a row).
 bool ArrotondaRavvedimento(const Archivio& archivio);
 
