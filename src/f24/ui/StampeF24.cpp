@@ -232,13 +232,13 @@ void StampeF24::gruppo(bool semplificato, const QString& domanda, const QString&
         return;
     }
     barra.ImpostaLavoro(QStringLiteral("Unione dei modelli"));
-    int passoUnione = 1;
-    barra.MostraPasso(passoUnione, int(file.size()));
-    pdf::DocumentoPdf unione(file.first());
-    for (qsizetype i = 1; i < file.size(); ++i) {
-        unione.accodaFile(file[i]);
-        barra.MostraPasso(++passoUnione, int(file.size()));
-    }
+    if (barraFinestra)
+        barraFinestra->setMaximum(int(file.size()));
+    pdf::DocumentoPdf unione = UnisciPdf(file, [&](int fatti) {
+        barra.MostraPasso(fatti, int(file.size()));
+        if (barraFinestra)
+            barraFinestra->setValue(fatti);
+    });
     const QString nome = NomeFileDocumento(archivio, QDir(archivio.cartelle().temp).filePath(nomeUnione),
                                            QStringLiteral("PDF"), true, true);
     if (nome == QLatin1String(OperazioneAnnullata))
