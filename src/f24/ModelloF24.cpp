@@ -109,6 +109,8 @@ SezioneIMU CorsaModelloF24::PreparaSezioneIMU()
     const SezioneIMU sezione = LeggiSezioneIMU(
         archivio, soggetti,
         {a.nTipo, a.lSilent, a.lRavvOpe, a.riepilogo, a.ravvope, a.nAnnoRavvOpeAcconto, a.nAnnoRavvOpeSaldo, false});
+    if (sezione.quotaStataleBeniMerce && a.quotaStataleBeniMerce)
+        *a.quotaStataleBeniMerce = true;
     nCopie = sezione.copie();
     return sezione;
 }

@@ -28,6 +28,9 @@ struct ArgomentiModelloF24 {
     int nAnnoRavvOpeAcconto = 0;
     int nAnnoRavvOpeSaldo = 0;
     bool lInvioTelematico = false;
+    // Set when a State share of goods for sale was left out (silent runs tell nothing:
+    // a group run tells once at its end).
+    bool* quotaStataleBeniMerce = nullptr;
 };
 
 // Where the lines of a run come from.

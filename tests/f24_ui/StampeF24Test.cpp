@@ -42,6 +42,8 @@ public:
     QString ModelloF24(const ArgomentiModelloF24& a) override
     {
         chiamate.push_back({cognome(), a, -1, passate ? passate() : 0});
+        if (beniMerce.count(cognome()) && a.quotaStataleBeniMerce)
+            *a.quotaStataleBeniMerce = true;
         return produci();
     }
     QString ModelloF24Semplificato(int nTipo, bool) override
@@ -51,6 +53,7 @@ public:
         return produci(nTipo == 0 ? "ACCONTO" : nTipo == 1 ? "SALDO" : "UNICO");
     }
     std::set<QString> producono;
+    std::set<QString> beniMerce; // a State share of goods for sale left out
     std::vector<Chiamata> chiamate;
     std::function<int()> passate;
 
@@ -233,6 +236,16 @@ TEST_F(StampeF24Test, GroupRunMergesTheProducedFilesInTaxpayerOrder)
         EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
     EXPECT_EQ(corrente(), "ROSSI");
     EXPECT_FALSE(finestra->cxProgressBar1()->isVisible());
+}
+
+TEST_F(StampeF24Test, GroupRunTellsOnceOfStateSharesOfGoodsForSale)
+{
+    soggetti({"BIANCHI", "ROSSI", "VERDI"});
+    entrata->beniMerce = {"BIANCHI", "VERDI"};
+    box.rispondi(Pulsante::Si);
+    ASSERT_TRUE(finestra->azioni().esegui("ActionStampaModelloF24AccontoGruppi"));
+    ASSERT_EQ(box.messaggi().size(), 2);
+    EXPECT_EQ(box.ultimo().testo, TestoQuotaStataleBeniMerce());
 }
 
 TEST_F(StampeF24Test, GroupRunWithOneFileOpensItAndDeletesNothing)

@@ -254,6 +254,7 @@ void StampeF24::gruppo(bool semplificato, const QString& domanda, const QString&
 
 void StampeF24::ActionStampaModelloF24AccontoGruppiExecute(int nTipo, bool lModificabile)
 {
+    bool beniMerce = false;
     gruppo(false, QStringLiteral("Stampare i modelli F24 per tutti i soggetti correntemente visualizzati?"),
            QStringLiteral("F24"), [&](QStringList& file, int nModCount) {
                ArgomentiModelloF24 a;
@@ -261,10 +262,13 @@ void StampeF24::ActionStampaModelloF24AccontoGruppiExecute(int nTipo, bool lModi
                a.lSilent = true;
                a.lModificabile = lModificabile;
                a.nModCount = lModificabile ? nModCount : 0;
+               a.quotaStataleBeniMerce = &beniMerce;
                const QString f = m_entrata.ModelloF24(a);
                if (!f.isEmpty())
                    file << f;
            });
+    if (beniMerce)
+        MostraInformazione(TestoQuotaStataleBeniMerce());
 }
 
 void StampeF24::ActionStampaModelloF24PredAccontoGruppiExecute(const std::vector<int>& tipi)
