@@ -7,6 +7,7 @@
 #include "entry/CodiceFiscale.h"
 #include "entry/ui/DialoghiDichiarazione.h"
 #include "reports/ui/LettereForm.h"
+#include "reports/ui/StampeRiepilogo.h"
 #include "entry/ui/InserimentoDati.h"
 #include "entry/ui/CalcoloAree.h"
 #include "entry/ui/CalcoloValoreSC.h"
@@ -238,6 +239,7 @@ void ComponiMainForm(TMainForm& finestra)
         DialoghiDichiarazione* dichiarazione = CollegaDialoghiDichiarazione(finestra, finestra.avvio().archivio());
         CollegaDialoghiTabelle(finestra, inserimento, dichiarazione);
         CollegaLettere(finestra);
+        CollegaStampeRiepilogo(finestra);
         DatiMainForm& d = finestra.dati();
         QWidget* area = finestra.cxTabSheetRAVVOPE()->area();
         if (!finestra.parametriMesi())
