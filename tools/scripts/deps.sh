@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the build, the program and the tests need.
 set -euo pipefail
 PKGS=(build-essential cmake ninja-build pkg-config
-      qt6-base-dev libqt6network6 libsqlite3-dev libssl-dev
+      qt6-base-dev libqt6network6 qt6-declarative-dev libsqlite3-dev libssl-dev
       libpodofo-dev libxlsxwriter-dev libzip-dev zipcmp zipmerge ziptool
       libgtest-dev libgmock-dev googletest libbenchmark-dev
       libx11-dev clang-14 libclang-rt-14-dev

@@ -217,6 +217,137 @@ Costruttore CaselleF24Semplificato(const Campi& c)
     return b;
 }
 
+// ---- The fillable F24: one form field a row (POSIZIONIMOD) ----
+
+// The rows of a section's totals: debit total, credit total, the credit total with its
+// sign reversed (hidden, on the credit total's box), the sign and the balance.
+void TotaliSezione(Costruttore& b, const Campi& c, const QString& sezione, const QString& n)
+{
+    const QString s = sezione + QLatin1Char('-');
+    b.campo(s + "TOTALE-DEBITI", c("totalDebitAmount" + n), "DESTRA", s + "TOTALE-DEBITI");
+    b.campo(s + "TOTALE-CREDITI", c("totalCreditAmount" + n), "DESTRA", s + "TOTALE-CREDITI");
+    b.campo(s + "TOTALE-CREDITI-HIDE", c("totalCreditAmount" + n), "DESTRA", s + "TOTALE-CREDITI-HIDE");
+    b.campo(s + "SEGNOSALDO", c("balanceSign" + n), "CENTRO", s + "SEGNOSALDO");
+    b.campo(s + "SALDO", c("totalAmount" + n), "DESTRA", s + "SALDO");
+}
+
+// An amount cell of a section's line: its name is its role.
+void Addendo(Costruttore& b, const Campi& c, const QString& sezione, const char* tipo, const QString& campo, int riga)
+{
+    const QString v = QStringLiteral("%1-ADDENDO-%2-R%3-").arg(sezione, QString::fromLatin1(tipo)).arg(riga);
+    b.campo(v, c(campo), "DESTRA", v);
+}
+
+Costruttore CaselleF24Modificabile(const Campi& c)
+{
+    Costruttore b;
+    // hidden: the -1 that reverses the credit totals
+    b.campo("NEGATIVO", c("calendarYear"), "DESTRA", "NEGATIVO");
+    b.campo("DELEGA", c("delegation"), "SINISTRA");
+    b.campo("AGENZIA", c("agency"), "SINISTRA");
+    b.campo("PROVINCIAAGENZIA", c("agencyProvince"), "CENTRO", {}, 2);
+    b.campo("CODFIS", c("taxCode"), "CENTRO", {}, 16);
+    b.campo("ANNOIMPOSTA", c("calendarYear"), "CENTRO", {}, 0, 3);
+    b.campo("COGNOME", c("corporateName"), "SINISTRA");
+    b.campo("NOME", c("name"), "SINISTRA");
+    b.campo("DATANASCITA", c("birthDate"), "CENTRO", {}, 8);
+    b.campo("SEX", c("sex"), "CENTRO");
+    b.campo("COMUNENASCITA", c("birthPlace"), "SINISTRA");
+    b.campo("PROVNASCITA", c("birthProvince"), "CENTRO", {}, 2);
+    b.campo("COMUNEDOMICILIO", c("municipality"), "SINISTRA");
+    b.campo("PROVDOMICILIO", c("taxProvince"), "CENTRO", {}, 2);
+    b.campo("INDIRIZZO", c("address"), "SINISTRA");
+    b.campo("CODFISCOOBBLIGATO", c("relativePersonTaxCode"), "CENTRO", {}, 16);
+    b.campo("CODIDENTIFICATIVO", c("idCode"), "CENTRO", {}, 2);
+    // Erario: six lines, office and deed codes, totals
+    for (int k = 1; k <= 6; ++k) {
+        const QString n = QStringLiteral("1%1").arg(k);
+        b.campo("ER-TRIBUTO" + n, c("taxTypeCode" + n), "CENTRO");
+        b.campo("ER-RATEAZIONE" + n, c("installment" + n), "CENTRO");
+        b.campo("ER-ANNO" + n, c("reportingYear" + n), "CENTRO");
+        Addendo(b, c, "ERARIO", "DEBITO", "debitAmount" + n, k);
+        Addendo(b, c, "ERARIO", "CREDITO", "creditAmount" + n, k);
+    }
+    b.campo("ER-UFFICIO", c("officeCode1"), "CENTRO", {}, 3);
+    b.campo("ER-ATTO", c("documentCode1"), "CENTRO", {}, 11);
+    TotaliSezione(b, c, "ERARIO", "1");
+    // INPS: four lines
+    for (int k = 1; k <= 4; ++k) {
+        const QString n = QStringLiteral("2%1").arg(k);
+        b.campo("INPS-SEDE" + n, c("officeCode" + n), "CENTRO");
+        b.campo("INPS-CAUSALE" + n, c("contributionReason" + n), "CENTRO");
+        b.campo("INPS-MATRICOLA" + n, c("inpsCode" + n), "CENTRO");
+        b.campo("INPS-DAMESE" + n, c("startDateMonth" + n), "CENTRO");
+        b.campo("INPS-DAANNO" + n, c("startDateYear" + n), "CENTRO");
+        b.campo("INPS-AMESE" + n, c("endDateMonth" + n), "CENTRO");
+        b.campo("INPS-AANNO" + n, c("endDateYear" + n), "CENTRO");
+        Addendo(b, c, "INPS", "DEBITO", "debitAmount" + n, k);
+        Addendo(b, c, "INPS", "CREDITO", "creditAmount" + n, k);
+    }
+    TotaliSezione(b, c, "INPS", "2");
+    // Regions: four lines
+    for (int k = 1; k <= 4; ++k) {
+        const QString n = QStringLiteral("3%1").arg(k);
+        b.campo("RG-REGIONE" + n, c("regionCode" + n), "CENTRO", {}, 2);
+        b.campo("RG-TRIBUTO" + n, c("taxTypeCode" + n), "CENTRO");
+        b.campo("RG-RATEAZIONE" + n, c("installment" + n), "CENTRO");
+        b.campo("RG-ANNO" + n, c("reportingYear" + n), "CENTRO");
+        Addendo(b, c, "REGIONI", "DEBITO", "debitAmount" + n, k);
+        Addendo(b, c, "REGIONI", "CREDITO", "creditAmount" + n, k);
+    }
+    TotaliSezione(b, c, "REGIONI", "3");
+    // IMU and other local taxes: four lines
+    for (int k = 1; k <= 4; ++k) {
+        const QString n = QString::number(k), m = QStringLiteral("4%1").arg(k);
+        b.campo("CODICEENTE" + n, c("municipalityCode" + m), "CENTRO", {}, 4);
+        b.campo("RAVV" + n, c("reconsideration" + n), "CENTRO", {}, 0, 3);
+        b.campo("VARIATI" + n, c("propertiesChanges" + n), "CENTRO", {}, 0, 3);
+        b.campo("ACCONTO" + n, c("advancePayment" + n), "CENTRO", {}, 0, 3);
+        b.campo("SALDO" + n, c("fullPayment" + n), "CENTRO", {}, 0, 3);
+        b.campo("NUMIMMOBILI" + n, c("numberOfProperties" + n), "CENTRO");
+        b.campo("CODICETRIBUTO" + n, c("taxTypeCode" + m), "CENTRO");
+        b.campo("RATEAZIONE" + n, c("installment" + m), "CENTRO");
+        b.campo("ANNO" + n, c("reportingYear" + m), "CENTRO");
+        Addendo(b, c, "ICI", "DEBITO", "debitAmount" + m, k);
+        Addendo(b, c, "ICI", "CREDITO", "creditAmount" + m, k);
+    }
+    {
+        Rettangolo d = c("deductionInt");
+        d.x2 = c("deductionDec").x2;
+        b.campo("DETRAZIONE", d, "DESTRA");
+    }
+    TotaliSezione(b, c, "ICI", "4");
+    // other insurance bodies: three lines
+    for (int k = 1; k <= 3; ++k) {
+        const QString n = QStringLiteral("5%1").arg(k);
+        b.campo("INAIL-SEDE" + n, c("officeCode" + n), "CENTRO");
+        b.campo("INAIL-DITTA" + n, c(k == 3 ? QStringLiteral("companyCode63") : "companyCode" + n), "CENTRO");
+        b.campo("INAIL-CC" + n, c("controlCode" + n), "CENTRO");
+        b.campo("INAIL-RIFERIMENTO" + n, c("referenceNumber" + n), "CENTRO");
+        b.campo("INAIL-CAUSALE" + n, c("reason" + n), "CENTRO");
+        Addendo(b, c, "INAIL", "DEBITO", "debitAmount" + n, k);
+        Addendo(b, c, "INAIL", "CREDITO", "creditAmount" + n, k);
+    }
+    TotaliSezione(b, c, "INAIL", "5");
+    b.campo("ALTRI-ENTE", c("municipalityCode6"), "CENTRO", {}, 4);
+    for (int k = 1; k <= 2; ++k) {
+        const QString n = QStringLiteral("6%1").arg(k);
+        b.campo("ALTRI-SEDE" + n, c("officeCode" + n), "CENTRO");
+        b.campo("ALTRI-CAUSALE" + n, c("contributionReason" + n), "CENTRO");
+        b.campo("ALTRI-POSIZIONE" + n, c("positionCode" + n), "CENTRO");
+        b.campo("ALTRI-DAMESE" + n, c("startDateMonth" + n), "CENTRO");
+        b.campo("ALTRI-DAANNO" + n, c("startDateYear" + n), "CENTRO");
+        b.campo("ALTRI-AMESE" + n, c("endDateMonth" + n), "CENTRO");
+        b.campo("ALTRI-AANNO" + n, c("endDateYear" + n), "CENTRO");
+        Addendo(b, c, "ALTRI", "DEBITO", "debitAmount" + n, k);
+        Addendo(b, c, "ALTRI", "CREDITO", "creditAmount" + n, k);
+    }
+    TotaliSezione(b, c, "ALTRI", "6");
+    b.campo("SALDO-FINALE", c("totalAmount"), "DESTRA", "SALDO-FINALE");
+    b.campo("IBAN", c("ibanCode"), "CENTRO", {}, 25);
+    return b;
+}
+
 // ---- Drawing our own model ----
 
 void DisegnaCornici(pdf::DocumentoPdf& doc, int pagina, const QVector<Cornice>& cornici, const QStringList& titoli)
@@ -346,6 +477,7 @@ void CreaModelliF24(const QString& cartellaSistema, const QString& cartellaDati,
             log << "MODELLOF24: modello.pdf\n";
         }
         ScriviPosizioni(cartella, data::SchemaPOSIZIONI(), b.righe, false);
+        ScriviPosizioni(cartella, data::SchemaPOSIZIONIMOD(), CaselleF24Modificabile(campi).righe, true);
     }
     {
         const Campi campi(QDir(cartellaDati).filePath("ModF24Semplificato_campi.csv"));

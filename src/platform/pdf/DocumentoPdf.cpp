@@ -292,6 +292,19 @@ void DocumentoPdf::accoda(const DocumentoPdf& altro)
                         PdfReference(c.GetReference().ObjectNumber() + scarto, c.GetReference().GenerationNumber()));
             if (suo->GetNeedAppearances())
                 mio->SetNeedAppearances(true);
+            // the calculation order goes on with the other's fields
+            PdfObject* co = suo->GetObject()->GetIndirectKey("CO");
+            if (co && co->IsArray() && !co->GetArray().empty()) {
+                PdfObject* mioCo = mio->GetObject()->GetIndirectKey("CO");
+                if (!mioCo) {
+                    mio->GetObject()->GetDictionary().AddKey("CO", PdfArray());
+                    mioCo = mio->GetObject()->GetIndirectKey("CO");
+                }
+                for (const PdfObject& c : co->GetArray())
+                    if (c.IsReference())
+                        mioCo->GetArray().push_back(
+                            PdfReference(c.GetReference().ObjectNumber() + scarto, c.GetReference().GenerationNumber()));
+            }
             // default resources: the fonts the fields name
             PdfObject* dr = suo->GetObject()->GetIndirectKey("DR");
             PdfObject* fontDr = dr && dr->IsDictionary() ? dr->GetIndirectKey("Font") : nullptr;
