@@ -30,6 +30,7 @@
 #include "core/ui/PagineCalcolo.h"
 #include "core/ui/NavigatoreTabella.h"
 #include "core/ui/PaginaImmobili.h"
+#include "services/ui/AutoAggiornamento.h"
 #include "services/ui/BackupArchivio.h"
 
 #include <QLayout>
@@ -224,6 +225,7 @@ void EstensioniAvvioProgramma::CreaTabelleRiepilogo(const Archivio&, db::Table& 
 void ComponiAvvio(TMainForm& finestra, Composizione& composizione)
 {
     finestra.avvio().ImpostaEstensioni(&composizione.estensioni());
+    services::CollegaAggiornamentoProgramma(finestra);
     composizione.calcolo().ImpostaFinestra(finestra.dati(), finestra.avvio().archivio());
     finestra.ImpostaCalcolo(&composizione.calcolo());
     if (FiltroEventiModulo* filtro = FiltroEventiModulo::corrente())
