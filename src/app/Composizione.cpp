@@ -19,7 +19,13 @@
 #include "entry/ui/TabellaIntermediari.h"
 #include "core/ui/Azioni.h"
 #include "f24/ui/StampeF24.h"
+#include "services/ServerProduttore.h"
+#include "tax/AggiornamentoAliquote.h"
 #include "tax/CalcoloIMU.h"
+#include "tax/CercaDelibera.h"
+#include "tax/ui/AggiornamentoAliquoteForm.h"
+#include "core/Aggiornamenti.h"
+#include "platform/Settings.h"
 #include "tax/Ravvedimento.h"
 #include "tax/Riepilogo.h"
 #include "tax/ui/PaginaRavvedimento.h"
@@ -222,8 +228,28 @@ void EstensioniAvvioProgramma::CreaTabelleRiepilogo(const Archivio&, db::Table& 
     vx::CreaTabelleRiepilogo(riepilogo, dettaglio);
 }
 
+void Composizione::ComponiServizi(const Impostazioni& impostazioni, QWidget* finestra)
+{
+    IndirizziServerProduttore indirizzi = IndirizziServerProduttore::DaImpostazioni(impostazioni);
+    std::unique_ptr<ServerProduttore> server;
+    try {
+        server = std::make_unique<ServerProduttore>(indirizzi);
+    } catch (const Errore&) {
+        indirizzi.fileCA.clear(); // an unreadable extra authority: the system's only
+        server = std::make_unique<ServerProduttore>(indirizzi);
+    }
+    ImpostaServerAliquote(server.get());
+    m_server = std::move(server);
+    if (!m_aggiornamentoAliquote)
+        m_aggiornamentoAliquote = std::make_unique<AggiornamentoAliquoteFinestre>();
+    m_aggiornamentoAliquote->ImpostaFinestra(finestra);
+    ImpostaAggiornamentoAliquote(m_aggiornamentoAliquote.get());
+    ImpostaServizioDelibere(ServizioDelibere::DaImpostazioni(impostazioni));
+}
+
 void ComponiAvvio(TMainForm& finestra, Composizione& composizione)
 {
+    composizione.ComponiServizi(finestra.impostazioni(), &finestra);
     finestra.avvio().ImpostaEstensioni(&composizione.estensioni());
     services::CollegaAggiornamentoProgramma(finestra);
     composizione.calcolo().ImpostaFinestra(finestra.dati(), finestra.avvio().archivio());
@@ -280,6 +306,9 @@ Composizione::Composizione()
 
 Composizione::~Composizione()
 {
+    ImpostaAggiornamentoAliquote(nullptr);
+    ImpostaServerAliquote(nullptr);
+    ImpostaServizioDelibere({});
     m_calcolo.Rilascia();
     ImpostaApriFile(nullptr);
     ImpostaMessaggi(nullptr);

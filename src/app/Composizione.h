@@ -9,6 +9,10 @@
 
 namespace vx {
 
+class AggiornamentoAliquoteFinestre;
+class Impostazioni;
+class ServerProduttore;
+
 class CalcoloIMU2021;
 class DatiMainForm;
 class RicalcoloRavvedimento;
@@ -58,12 +62,20 @@ public:
     InterfacciaEstensioniAvvio& estensioni() { return m_estensioni; }
     InterfacciaCodiceFiscale& codiceFiscale() { return m_codiceFiscale; }
 
+    // The maker's web server (rates archive, update, tickets), the bulk rates update over
+    // it with its windows under `finestra`, and the deliberations service, all from the
+    // installation's settings. Set again by a second call.
+    void ComponiServizi(const Impostazioni& impostazioni, QWidget* finestra);
+    ServerProduttore* serverProduttore() { return m_server.get(); }
+
 private:
     MessaggiQt m_messaggi;
     ApriFileDesktop m_apri;
     CalcoloMainForm m_calcolo;
     EstensioniAvvioProgramma m_estensioni;
     CodiceFiscaleProgramma m_codiceFiscale;
+    std::unique_ptr<ServerProduttore> m_server;
+    std::unique_ptr<AggiornamentoAliquoteFinestre> m_aggiornamentoAliquote;
 };
 
 class TMainForm;

@@ -64,6 +64,7 @@ public:
     };
     explicit TMainForm(const Impostazioni& impostazioni, QWidget* parent = nullptr);
     TMainForm(const Impostazioni& impostazioni, Opzioni opzioni, QWidget* parent = nullptr);
+    const Impostazioni& impostazioni() const { return m_impostazioni; }
     ~TMainForm() override;
 
     // The creation steps; run once, by the creator or at the latest by the first show.
