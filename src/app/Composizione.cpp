@@ -14,6 +14,9 @@
 #include "entry/ui/ModificaParametriMesi.h"
 #include "entry/ui/PannelloImmobile.h"
 #include "entry/ui/SelectSoggetti.h"
+#include "entry/ui/DettaglioComuni.h"
+#include "entry/ui/TabellaComuni.h"
+#include "tax/ui/TabellaMoltiplicatori.h"
 #include "entry/ui/TabellaBanche.h"
 #include "entry/ui/TabellaGruppi.h"
 #include "entry/ui/TabellaIntermediari.h"
@@ -162,7 +165,8 @@ class DialoghiTabelle : public QObject,
                         public InterfacciaTabellaGruppi,
                         public InterfacciaTabellaBanche,
                         public InterfacciaSceltaSoggetto,
-                        public InterfacciaSelezioneSoggetti {
+                        public InterfacciaSelezioneSoggetti,
+                        public InterfacciaDettaglioComuni {
 public:
     explicit DialoghiTabelle(TMainForm& finestra) : QObject(&finestra), m_finestra(finestra) {}
     const Archivio& archivio() const { return m_finestra.avvio().archivio(); }
@@ -178,6 +182,21 @@ public:
         const QString scelta = EseguiSelectSoggetti(archivio(), false, 0, false, false,
                                                     &m_finestra.dati().DBISAMTableCOMUNIFORLOOKUP, &m_finestra);
         return scelta.section(QLatin1Char(';'), 0, 0).toLongLong();
+    }
+    void DettaglioComuni() override
+    {
+        DatiMainForm& d = m_finestra.dati();
+        EseguiDettaglioComuni(archivio(), d.DBISAMTableCOMUNI, true, &m_finestra);
+        if (d.DBISAMTableALIQUOTE.active())
+            d.DBISAMTableALIQUOTE.refresh();
+    }
+    void TabellaComuni()
+    {
+        DatiMainForm& d = m_finestra.dati();
+        EseguiTabellaComuni(archivio(), d.DBISAMTableCOMUNI, &m_finestra);
+        for (db::Table* t : {&d.DBISAMTableCOMUNIFORLOOKUP, &d.DBISAMTableCOMUNIFORLOOKUPIMU, &d.DBISAMTableALIQUOTE})
+            if (t->active())
+                t->refresh();
     }
     QList<qint64> SelezionaSoggetti(qint64 escludi) override
     {
@@ -203,6 +222,7 @@ void CollegaDialoghiTabelle(TMainForm& finestra, InserimentoDati* inserimento, D
     if (inserimento) {
         inserimento->ImpostaTabellaGruppi(dialoghi);
         inserimento->ImpostaTabellaBanche(dialoghi);
+        inserimento->ImpostaDettaglioComuni(dialoghi);
     }
     if (dichiarazione)
         dichiarazione->ImpostaSelezioneSoggetti(dialoghi);
@@ -210,6 +230,9 @@ void CollegaDialoghiTabelle(TMainForm& finestra, InserimentoDati* inserimento, D
         finestra.ImpostaSceltaSoggetto(dialoghi);
     RegistroAzioni& azioni = finestra.azioni();
     azioni.ImpostaGestore(QStringLiteral("ActionTabellaBanche"), [dialoghi] { dialoghi->Banche(false); });
+    azioni.ImpostaGestore(QStringLiteral("ActionTabellaComuni"), [dialoghi] { dialoghi->TabellaComuni(); });
+    azioni.ImpostaGestore(QStringLiteral("ActionTabellaMoltiplicatori"),
+                          [dialoghi, &finestra] { EseguiTabellaMoltiplicatori(dialoghi->archivio(), &finestra); });
     azioni.ImpostaGestore(QStringLiteral("ActionTabellaIntermediari"),
                           [dialoghi, &finestra] { EseguiTabellaIntermediari(dialoghi->archivio(), false, &finestra); });
 }

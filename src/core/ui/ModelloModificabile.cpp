@@ -21,6 +21,11 @@ bool ModelloModificabile::consentita(const QModelIndex& indice) const
 
 QVariant ModelloModificabile::data(const QModelIndex& indice, int ruolo) const
 {
+    if (ruolo == Qt::ForegroundRole && indice.isValid() && primoPiano) {
+        const QColor c = primoPiano(indice.row(), indice.column());
+        if (c.isValid())
+            return QBrush(c);
+    }
     if (ruolo == Qt::BackgroundRole && indice.isValid() && sfondo) {
         const QColor c = sfondo(indice.row(), indice.column());
         if (c.isValid())

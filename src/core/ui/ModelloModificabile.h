@@ -30,6 +30,8 @@ public:
     void spuntaModificabile(const QString& campo);
     // Background of a cell (row, column); an invalid colour: the usual one.
     std::function<QColor(int riga, int colonna)> sfondo;
+    // Text colour of a cell; an invalid colour: the usual one.
+    std::function<QColor(int riga, int colonna)> primoPiano;
 
     QVariant data(const QModelIndex& indice, int ruolo = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& indice, const QVariant& valore, int ruolo = Qt::EditRole) override;
