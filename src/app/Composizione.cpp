@@ -16,6 +16,7 @@
 #include "entry/ui/SelectSoggetti.h"
 #include "entry/ui/DettaglioComuni.h"
 #include "entry/ui/TabellaComuni.h"
+#include "entry/ui/Utilizzo.h"
 #include "tax/ui/TabellaMoltiplicatori.h"
 #include "entry/ui/TabellaBanche.h"
 #include "entry/ui/TabellaGruppi.h"

@@ -518,6 +518,16 @@ TEST(Composizione, FiscalCodeCommandUsesTheFiscalCodeComponent)
 
 namespace {
 
+TEST_F(MainFormTest, LookupDialogsAreWiredIntoTheWindow)
+{
+    TMainForm& w = avvia();
+    ComponiMainForm(w);
+    EXPECT_NE(w.sceltaSoggetto(), nullptr);
+    for (const char* azione : {"ActionTabellaComuni", "ActionTabellaMoltiplicatori", "ActionTabellaGruppi", "ActionTabellaBanche",
+                               "ActionTabellaIntermediari"})
+        EXPECT_TRUE(w.azioni().haGestore(QString::fromLatin1(azione))) << azione;
+}
+
 TEST_F(MainFormTest, GridExportActionExportsTheActivePagesGrid)
 {
     TMainForm& w = avvia();
