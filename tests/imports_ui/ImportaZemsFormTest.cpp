@@ -1,0 +1,164 @@
+#include "core/Globali.h"
+#include "core/Tabelle.h"
+#include "imports/ImportaZems.h"
+#include "imports/ui/ImportaZemsForm.h"
+#include "platform/Cp1252.h"
+#include "support/Installazione.h"
+#include "support/MessaggiScriptati.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace vx;
+using namespace vx::imports;
+
+namespace {
+
+QString Riga(std::initializer_list<std::pair<int, QString>> campi)
+{
+    QString r;
+    for (const auto& [colonna, valore] : campi) {
+        if (r.size() < colonna - 1 + valore.size())
+            r = r.leftJustified(colonna - 1 + int(valore.size()), ' ');
+        r.replace(colonna - 1, valore.size(), valore);
+    }
+    return r;
+}
+
+QString ScriviZems(const test::InstallazioneProva& inst, const QString& nome)
+{
+    const QStringList righe = {
+        Riga({{1, "04"}, {7, "1"}, {8, "0001"}, {13, "ROSSI"}, {41, "MARIO"}, {114, "01021980"}, {122, "1"}}),
+        Riga({{1, "04"}, {7, "3"}, {8, "0002"}, {13, "BIANCHI"}, {41, "ANNA"}, {114, "00000000"}, {122, "2"}}),
+        Riga({{1, "05"}, {13, "ROMA"}, {55, "CF"}, {77, "1"}, {81, "10"}, {148, "A/2"}, {172, "5"}, {162, "120"}, {193, "00000050000"}}),
+        Riga({{1, "05"}, {13, "ROMA"}, {55, "CF"}, {77, "1"}, {81, "11"}, {148, "C/6"}, {193, "00000010000"}}),
+        Riga({{1, "05"}, {13, "ROMA"}, {55, "CT"}, {77, "2"}, {81, "12"}, {193, "00000001000"}}),
+    };
+    const QString p = inst.dir.file(nome);
+    QFile f(p);
+    f.open(QIODevice::WriteOnly);
+    f.write(cp1252::codifica(righe.join("\r\n") + "\r\n"));
+    return p;
+}
+
+int Conta(const char* tabella, const char* campo = nullptr, qint64 valore = 0)
+{
+    db::Table t;
+    ApriTabella(t, DataPath, QString(), tabella);
+    int n = 0;
+    for (t.first(); !t.eof(); t.next())
+        if (!campo || t[campo].asLargeInt() == valore)
+            ++n;
+    return n;
+}
+
+template <class T>
+void QuandoAppare(std::function<void(T*)> f, int tentativi = 200)
+{
+    QTimer::singleShot(10, [f, tentativi] {
+        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            f(w);
+            return;
+        }
+        if (tentativi > 0)
+            QuandoAppare<T>(f, tentativi - 1);
+        else
+            ADD_FAILURE() << "no window";
+    });
+}
+
+} // namespace
+
+TEST(ImportaZems, TheFirstPersonWithEveryPropertyThroughBothPages)
+{
+    test::InstallazioneProva inst;
+    const QString file = ScriviZems(inst, "dichiarazione.ZEMS");
+    QuandoAppare<TImportaZemsForm>([](TImportaZemsForm* f) {
+        EXPECT_EQ(f->cxPageControlZEMS->currentIndex(), 0);
+        ASSERT_EQ(f->cxGridSOGGETTI->rowCount(), 2);
+        EXPECT_EQ(f->cxGridSOGGETTI->item(0, 0)->checkState(), Qt::Checked);
+        EXPECT_EQ(f->cxGridSOGGETTI->item(1, 0)->checkState(), Qt::Unchecked);
+        EXPECT_EQ(f->cxGridSOGGETTI->item(0, 1)->text(), "Erede");
+        QTest::mouseClick(f->cxButtonOK, Qt::LeftButton);
+        EXPECT_EQ(f->cxPageControlZEMS->currentIndex(), 1);
+        EXPECT_TRUE(f->cxButtonINDIETRO->isEnabled());
+        ASSERT_EQ(f->cxGridIMMOBILI->rowCount(), 3);
+        for (int r = 0; r < 3; ++r)
+            EXPECT_EQ(f->cxGridIMMOBILI->item(r, 0)->checkState(), Qt::Checked);
+        QTest::mouseClick(f->cxButtonOK, Qt::LeftButton);
+    });
+    const qint64 id = EseguiImportaZems(inst.archivio, file, false, 0);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(Conta("SOGGETTI"), 1);
+    EXPECT_EQ(Conta("IMMOBILI", "IDSOGGETTO", id), 3);
+    db::Table s;
+    ApriTabella(s, DataPath, QString(), "SOGGETTI");
+    s.first();
+    EXPECT_EQ(s["COGNOME-RAGSOC"].asString(), "ROSSI");
+    EXPECT_EQ(s["NATURA"].asString(), "PERSONA FISICA");
+    EXPECT_EQ(s["NAZIONEDIRES"].asString(), "italiana");
+    EXPECT_EQ(s["SESSO"].asString(), "MASCHILE");
+    db::Table i;
+    ApriTabella(i, DataPath, QString(), "IMMOBILI");
+    i.first();
+    EXPECT_EQ(i["CONSISTENZA"].asString(), "vani 5");
+    EXPECT_DOUBLE_EQ(i["RENDITA"].asFloat(), 500.0);
+    EXPECT_EQ(i["ORDINE"].asLargeInt(), i["IDUNICO"].asLargeInt());
+}
+
+TEST(ImportaZems, PropertiesOnlyGoToTheCurrentTaxpayer)
+{
+    test::InstallazioneProva inst;
+    const QString file = ScriviZems(inst, "d.ZEMS");
+    QuandoAppare<TImportaZemsForm>([](TImportaZemsForm* f) {
+        EXPECT_EQ(f->cxPageControlZEMS->currentIndex(), 1);
+        EXPECT_FALSE(f->cxButtonINDIETRO->isVisible());
+        // the user leaves out the second property
+        QTest::mouseClick(f->cxGridIMMOBILI->viewport(), Qt::LeftButton, {},
+                          f->cxGridIMMOBILI->visualItemRect(f->cxGridIMMOBILI->item(1, 1)).center());
+        EXPECT_EQ(f->cxGridIMMOBILI->item(1, 0)->checkState(), Qt::Unchecked);
+        QTest::mouseClick(f->cxButtonOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(EseguiImportaZems(inst.archivio, file, true, 77), 0);
+    EXPECT_EQ(Conta("SOGGETTI"), 0);
+    EXPECT_EQ(Conta("IMMOBILI", "IDSOGGETTO", 77), 2);
+}
+
+TEST(ImportaZems, WrongExtensionOrNothingToImport)
+{
+    test::InstallazioneProva inst;
+    test::ConMessaggiScriptati messaggi;
+    for (const char* nome : {"d.zems", "d.ZEMS.txt", "d.Zemsx"}) {
+        const QString file = ScriviZems(inst, nome);
+        EXPECT_EQ(EseguiImportaZems(inst.archivio, file, false, 0), 0);
+        EXPECT_EQ(messaggi.ultimo().testo, "Il file selezionato non contiene dati relativi a soggetti ed immobili.") << nome;
+    }
+    const QString vuoto = inst.dir.file("vuoto.ZEMS");
+    QFile(vuoto).open(QIODevice::WriteOnly);
+    EXPECT_EQ(EseguiImportaZems(inst.archivio, vuoto, false, 0), 0);
+    EXPECT_EQ(Conta("SOGGETTI") + Conta("IMMOBILI"), 0);
+}
+
+TEST(ImportaDatiZems, OneTransaction)
+{
+    test::InstallazioneProva inst;
+    DatiZems d;
+    d.soggetti.append(SoggettoZems{});
+    d.soggetti[0].importa = false;
+    d.immobili.append(ImmobileZems{});
+    // properties but no taxpayer to give them to: nothing written
+    EXPECT_THROW(ImportaDatiZems(inst.archivio, d, false, 0), Errore);
+    EXPECT_EQ(Conta("SOGGETTI") + Conta("IMMOBILI"), 0);
+    // several ticked persons: every one a taxpayer, the properties to the last
+    d.soggetti = {SoggettoZems{}, SoggettoZems{}};
+    d.soggetti[0].importa = d.soggetti[1].importa = true;
+    const qint64 ultimo = ImportaDatiZems(inst.archivio, d, false, 0);
+    EXPECT_EQ(Conta("SOGGETTI"), 2);
+    EXPECT_EQ(Conta("IMMOBILI", "IDSOGGETTO", ultimo), 1);
+}
