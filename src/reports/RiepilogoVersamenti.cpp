@@ -8,6 +8,8 @@
 #include "platform/Formati.h"
 #include "platform/Orologio.h"
 #include "platform/Table.h"
+#include "data/Schemi.h"
+#include "platform/Sqlite.h"
 #include "tax/Riepilogo.h"
 
 #include <QRegularExpression>
@@ -25,11 +27,6 @@ QString S(db::Table& t, const char* campo)
     return t.fieldByName(QString::fromLatin1(campo)).asString();
 }
 
-double D(db::Table& t, const QString& campo)
-{
-    return t.fieldByName(campo).asFloat();
-}
-
 bool DataValida(const QDate& d)
 {
     return d.isValid() && d > QDate(1899, 12, 30);
@@ -37,16 +34,79 @@ bool DataValida(const QDate& d)
 
 } // namespace
 
-DatiRiepilogoVersamenti LeggiRiepilogoVersamenti(const Archivio& archivio, qint64 id)
-{
-    DatiRiepilogoVersamenti dati;
-    SoggettoRiepilogo& s = dati.soggetto;
-    s.id = id;
+// The taxpayers' rows read with prepared statements of their own (properties, summary
+// rows and their detail: many fields, many rows), the single rows through cursors.
+class LettoreRiepilogo {
+public:
+    explicit LettoreRiepilogo(const Archivio& archivio)
     {
-        db::Table t;
-        archivio.apri(t, Cartella::Dati, QStringLiteral("SOGGETTI"));
+        archivio.apri(m_soggetti, Cartella::Dati, QStringLiteral("SOGGETTI"));
+        archivio.apri(m_comuni, Cartella::Sistema, QStringLiteral("COMUNI"));
+        archivio.apri(m_ravvope, Cartella::Dati, QStringLiteral("RAVVOPE"));
+        QStringList colonne;
+        for (const char* c : CampiImmobile)
+            colonne << db::quoteId(QString::fromLatin1(c));
+        for (int m = 1; m <= 12; ++m)
+            for (const char* c : CampiMese)
+                colonne << db::quoteId(QString::fromLatin1(c) + QString::number(m));
+        m_immobili = db::Statement(archivio.dati()->handle(),
+                                   QStringLiteral("SELECT %1 FROM IMMOBILI WHERE IDSOGGETTO = ?1 ORDER BY %2")
+                                       .arg(colonne.join(QStringLiteral(", ")), Ordine(data::SchemaIMMOBILI())));
+        colonne.clear();
+        for (const CampoRiepilogo& c : CampiRIEPILOGO)
+            colonne << db::quoteId(QString::fromLatin1(c.nome));
+        sqlite3* memoria = archivio.memoria()->handle();
+        m_riepilogo = db::Statement(memoria, QStringLiteral("SELECT %1 FROM RIEPILOGO WHERE IDSOGGETTO = ?1 ORDER BY %2")
+                                                 .arg(colonne.join(QStringLiteral(", ")), Ordine(SchemaRIEPILOGO())));
+        colonne.clear();
+        for (const CampoRiepilogo& c : CampiDETTAGLIORIEPILOGO)
+            colonne << db::quoteId(QString::fromLatin1(c.nome));
+        m_dettaglio = db::Statement(memoria, QStringLiteral("SELECT %1 FROM DETTAGLIORIEPILOGO WHERE IDRIEPILOGO = ?1 ORDER BY %2")
+                                                 .arg(colonne.join(QStringLiteral(", ")), Ordine(SchemaDETTAGLIORIEPILOGO())));
+    }
+
+    DatiRiepilogoVersamenti leggi(qint64 id)
+    {
+        DatiRiepilogoVersamenti dati;
+        soggetto(id, dati.soggetto);
+        immobili(id, dati.immobili);
+        sezioni(id, dati.sezioni);
+        return dati;
+    }
+
+private:
+    static constexpr const char* CampiImmobile[] = {
+        "COMUNE",   "MODALITACALCOLO", "TIPO",          "CATEGORIA", "SEZIONE",   "FOGLIO",
+        "MAPPALE",  "SUB",             "STAMPASEMPREDETTAGLIOMENSILE", "RENDITA", "VALORE",
+        "QUOTA",    "RIDUZIONEPERC",   "IMPONIBILE",    "ALIQUOTA",  "IMPOSTA",   "DETRAZIONIUTILIZZATE",
+        "NUMEROTESTE"};
+    static constexpr int NumImmobile = int(std::size(CampiImmobile));
+    static constexpr const char* CampiMese[] = {"QUOTA", "TIPO", "RIDUZIONEPERC", "IMPONIBILE", "ALIQUOTA",
+                                                "IMPOSTALORDA", "DETRAZIONIUTILIZZATE", "IMPOSTANETTA"};
+    static constexpr int NumMese = int(std::size(CampiMese));
+
+    // ORDER BY of a table's primary index, as the table layer orders it.
+    static QString Ordine(const db::TableDef& def)
+    {
+        QStringList parti;
+        const db::IndexDef& ix = def.indexes.front();
+        for (const QString& c : ix.fields) {
+            const db::FieldDef* f = def.field(c);
+            QString p = db::quoteId(f ? f->name : c);
+            if (ix.caseInsensitive && f && (f->type == db::FieldType::String || f->type == db::FieldType::Memo))
+                p += QStringLiteral(" COLLATE NOCASE");
+            parti << p;
+        }
+        parti << QStringLiteral("rowid");
+        return parti.join(QStringLiteral(", "));
+    }
+
+    void soggetto(qint64 id, SoggettoRiepilogo& s)
+    {
+        db::Table& t = m_soggetti;
         if (!t.findKey({id}))
             throw Errore(QStringLiteral("Soggetto non trovato"));
+        s.id = id;
         s.cognome = S(t, "COGNOME-RAGSOC");
         s.nome = S(t, "NOME");
         s.natura = S(t, "NATURA");
@@ -65,97 +125,127 @@ DatiRiepilogoVersamenti LeggiRiepilogoVersamenti(const Archivio& archivio, qint6
         s.cellulare = S(t, "CELLULARE");
         s.email = S(t, "EMAIL");
     }
+
+    void immobili(qint64 id, std::vector<ImmobileRiepilogo>& r)
     {
-        db::Table t;
-        archivio.apri(t, Cartella::Dati, QStringLiteral("IMMOBILI"));
-        t.setRange({id}, {id});
-        for (t.first(); !t.eof(); t.next()) {
+        db::Statement& st = m_immobili;
+        st.reset();
+        st.bind(1, id);
+        while (st.step()) {
             ImmobileRiepilogo i;
-            i.comune = S(t, "COMUNE");
-            i.modalita = S(t, "MODALITACALCOLO");
+            int c = 0;
+            i.comune = st.columnText(c++);
+            i.modalita = st.columnText(c++);
             if (i.modalita == QLatin1String("X"))
                 continue;
-            i.tipo = S(t, "TIPO");
-            i.categoria = S(t, "CATEGORIA");
-            i.sezione = S(t, "SEZIONE");
-            i.foglio = S(t, "FOGLIO");
-            i.mappale = S(t, "MAPPALE");
-            i.sub = S(t, "SUB");
-            i.stampaSempreMensile = t.fieldByName(QStringLiteral("STAMPASEMPREDETTAGLIOMENSILE")).asBoolean();
-            i.rendita = D(t, QStringLiteral("RENDITA"));
-            i.valore = D(t, QStringLiteral("VALORE"));
-            i.quota = D(t, QStringLiteral("QUOTA"));
-            i.riduzione = D(t, QStringLiteral("RIDUZIONEPERC"));
-            i.imponibile = D(t, QStringLiteral("IMPONIBILE"));
-            i.aliquota = D(t, QStringLiteral("ALIQUOTA"));
-            i.imposta = D(t, QStringLiteral("IMPOSTA"));
-            i.detrazioniUtilizzate = D(t, QStringLiteral("DETRAZIONIUTILIZZATE"));
-            i.numeroTeste = t.fieldByName(QStringLiteral("NUMEROTESTE")).asInteger();
+            i.tipo = st.columnText(c++);
+            i.categoria = st.columnText(c++);
+            i.sezione = st.columnText(c++);
+            i.foglio = st.columnText(c++);
+            i.mappale = st.columnText(c++);
+            i.sub = st.columnText(c++);
+            i.stampaSempreMensile = st.columnInt(c++) != 0;
+            i.rendita = st.columnDouble(c++);
+            i.valore = st.columnDouble(c++);
+            i.quota = st.columnDouble(c++);
+            i.riduzione = st.columnDouble(c++);
+            i.imponibile = st.columnDouble(c++);
+            i.aliquota = st.columnDouble(c++);
+            i.imposta = st.columnDouble(c++);
+            i.detrazioniUtilizzate = st.columnDouble(c++);
+            i.numeroTeste = int(st.columnInt(c++));
             if (i.stampaSempreMensile || i.modalita == QLatin1String("M")) {
-                for (int m = 1; m <= 12; ++m) {
-                    const QString n = QString::number(m);
-                    MeseImmobileRiepilogo& x = i.mesi[size_t(m - 1)];
-                    x.quota = D(t, QStringLiteral("QUOTA") + n);
+                for (int m = 0; m < 12; ++m) {
+                    const int b = NumImmobile + m * NumMese;
+                    MeseImmobileRiepilogo& x = i.mesi[size_t(m)];
+                    x.quota = st.columnDouble(b);
                     if (x.quota <= 0)
                         continue;
-                    x.tipo = t.fieldByName(QStringLiteral("TIPO") + n).asString();
-                    x.riduzione = D(t, QStringLiteral("RIDUZIONEPERC") + n);
-                    x.imponibile = D(t, QStringLiteral("IMPONIBILE") + n);
-                    x.aliquota = D(t, QStringLiteral("ALIQUOTA") + n);
-                    x.lorda = D(t, QStringLiteral("IMPOSTALORDA") + n);
-                    x.detrazioni = D(t, QStringLiteral("DETRAZIONIUTILIZZATE") + n);
-                    x.netta = D(t, QStringLiteral("IMPOSTANETTA") + n);
+                    x.tipo = st.columnText(b + 1);
+                    x.riduzione = st.columnDouble(b + 2);
+                    x.imponibile = st.columnDouble(b + 3);
+                    x.aliquota = st.columnDouble(b + 4);
+                    x.lorda = st.columnDouble(b + 5);
+                    x.detrazioni = st.columnDouble(b + 6);
+                    x.netta = st.columnDouble(b + 7);
                 }
             }
-            dati.immobili.push_back(std::move(i));
+            r.push_back(std::move(i));
         }
     }
-    db::Table riepilogo, dettaglio, comuni, ravvope;
-    archivio.apri(riepilogo, Cartella::Memoria, QString::fromLatin1(NomeTabellaRiepilogo));
-    archivio.apri(dettaglio, Cartella::Memoria, QString::fromLatin1(NomeTabellaDettaglioRiepilogo));
-    archivio.apri(comuni, Cartella::Sistema, QStringLiteral("COMUNI"));
-    archivio.apri(ravvope, Cartella::Dati, QStringLiteral("RAVVOPE"));
-    riepilogo.setRange({id}, {id});
-    for (riepilogo.first(); !riepilogo.eof(); riepilogo.next()) {
-        SezioneRiepilogo sez;
-        sez.comune = S(riepilogo, "COMUNE");
-        for (const CampoRiepilogo& c : CampiRIEPILOGO) {
-            const QString nome = QString::fromLatin1(c.nome);
-            if (c.tipo == db::FieldType::Decimal)
-                sez.importi.insert(nome, D(riepilogo, nome));
-            else if (c.tipo == db::FieldType::String || c.tipo == db::FieldType::Memo)
-                sez.testi.insert(nome, riepilogo.fieldByName(nome).asString());
+
+    void sezioni(qint64 id, std::vector<SezioneRiepilogo>& r)
+    {
+        db::Statement& st = m_riepilogo;
+        st.reset();
+        st.bind(1, id);
+        while (st.step()) {
+            SezioneRiepilogo sez;
+            qint64 idRiepilogo = 0;
+            for (int c = 0; c < int(CampiRIEPILOGO.size()); ++c) {
+                const CampoRiepilogo& campo = CampiRIEPILOGO[size_t(c)];
+                const QString nome = QString::fromLatin1(campo.nome);
+                if (campo.tipo == db::FieldType::Decimal)
+                    sez.importi.insert(nome, st.columnDouble(c));
+                else if (campo.tipo == db::FieldType::String || campo.tipo == db::FieldType::Memo)
+                    sez.testi.insert(nome, st.columnText(c));
+                else if (campo.tipo == db::FieldType::AutoInc)
+                    idRiepilogo = st.columnInt(c);
+            }
+            sez.comune = sez.testi.value(QStringLiteral("COMUNE"));
+            QString nomeComune = sez.comune;
+            nomeComune.remove(QStringLiteral(" (Ravvedimento operoso)"));
+            if (m_comuni.findKey({nomeComune})) {
+                sez.codice = S(m_comuni, "CODICE");
+                sez.delibera2021 = m_comuni.fieldByName(QStringLiteral("DELIBERA2021")).asInteger();
+            }
+            db::Statement& dt = m_dettaglio;
+            dt.reset();
+            dt.bind(1, idRiepilogo);
+            while (dt.step()) {
+                DettaglioRiepilogoVersamenti d;
+                d.descrizione = dt.columnText(2);
+                d.acconto = dt.columnDouble(3);
+                d.accontoComune = dt.columnDouble(4);
+                d.accontoStato = dt.columnDouble(5);
+                d.saldo = dt.columnDouble(6);
+                d.saldoComune = dt.columnDouble(7);
+                d.saldoStato = dt.columnDouble(8);
+                d.totale = dt.columnDouble(9);
+                d.totaleComune = dt.columnDouble(10);
+                d.totaleStato = dt.columnDouble(11);
+                sez.dettagli.push_back(std::move(d));
+            }
+            if (m_ravvope.findKey({id, sez.comune})) {
+                sez.ravvope = true;
+                sez.scadenzaAcconto = m_ravvope.fieldByName(QStringLiteral("ACCONTO_DDISCA")).asDate();
+                sez.scadenzaSaldo = m_ravvope.fieldByName(QStringLiteral("SALDO_DDISCA")).asDate();
+            }
+            r.push_back(std::move(sez));
         }
-        QString nomeComune = sez.comune;
-        nomeComune.remove(QStringLiteral(" (Ravvedimento operoso)"));
-        if (comuni.findKey({nomeComune})) {
-            sez.codice = S(comuni, "CODICE");
-            sez.delibera2021 = comuni.fieldByName(QStringLiteral("DELIBERA2021")).asInteger();
-        }
-        const qint64 idRiepilogo = riepilogo.fieldByName(QStringLiteral("IDUNICO")).asLargeInt();
-        dettaglio.setRange({idRiepilogo}, {idRiepilogo});
-        for (dettaglio.first(); !dettaglio.eof(); dettaglio.next()) {
-            DettaglioRiepilogoVersamenti d;
-            d.descrizione = S(dettaglio, "DESCRIZIONE");
-            d.accontoComune = D(dettaglio, QStringLiteral("ACCONTO-COMUNE"));
-            d.accontoStato = D(dettaglio, QStringLiteral("ACCONTO-STATO"));
-            d.acconto = D(dettaglio, QStringLiteral("ACCONTO"));
-            d.saldoComune = D(dettaglio, QStringLiteral("SALDO-COMUNE"));
-            d.saldoStato = D(dettaglio, QStringLiteral("SALDO-STATO"));
-            d.saldo = D(dettaglio, QStringLiteral("SALDO"));
-            d.totaleComune = D(dettaglio, QStringLiteral("TOTALE-COMUNE"));
-            d.totaleStato = D(dettaglio, QStringLiteral("TOTALE-STATO"));
-            d.totale = D(dettaglio, QStringLiteral("TOTALE"));
-            sez.dettagli.push_back(std::move(d));
-        }
-        if (ravvope.findKey({id, sez.comune})) {
-            sez.ravvope = true;
-            sez.scadenzaAcconto = ravvope.fieldByName(QStringLiteral("ACCONTO_DDISCA")).asDate();
-            sez.scadenzaSaldo = ravvope.fieldByName(QStringLiteral("SALDO_DDISCA")).asDate();
-        }
-        dati.sezioni.push_back(std::move(sez));
     }
-    return dati;
+
+    db::Table m_soggetti, m_comuni, m_ravvope;
+    db::Statement m_immobili, m_riepilogo, m_dettaglio;
+};
+
+DatiRiepilogoVersamenti LeggiRiepilogoVersamenti(const Archivio& archivio, qint64 id)
+{
+    return LettoreRiepilogo(archivio).leggi(id);
+}
+
+std::vector<DatiRiepilogoVersamenti> LeggiRiepilogoVersamenti(const Archivio& archivio, const std::vector<qint64>& soggetti,
+                                                              const std::function<bool(qint64)>& prima)
+{
+    LettoreRiepilogo lettore(archivio);
+    std::vector<DatiRiepilogoVersamenti> r;
+    r.reserve(soggetti.size());
+    for (qint64 id : soggetti) {
+        if (prima && !prima(id))
+            return {};
+        r.push_back(lettore.leggi(id));
+    }
+    return r;
 }
 
 // ---- texts ----
@@ -865,18 +955,16 @@ QString StampaRiepilogoVersamentiSoggetti(const Archivio& archivio, const std::v
             p.Nascondi();
         }
     } nascondi{progresso};
-    std::vector<DatiRiepilogoVersamenti> dati;
-    dati.reserve(soggetti.size());
     int passo = 1;
-    for (qint64 id : soggetti) {
+    const std::vector<DatiRiepilogoVersamenti> dati = LeggiRiepilogoVersamenti(archivio, soggetti, [&](qint64 id) {
         AggiornacxLabelSTEP(passo, int(soggetti.size()));
         if (progresso.Annullato())
-            return QString();
+            return false;
         if (calcola)
             calcola(id);
-        dati.push_back(LeggiRiepilogoVersamenti(archivio, id));
-    }
-    if (progresso.Annullato())
+        return true;
+    });
+    if (dati.empty() || progresso.Annullato())
         return QString();
     RichiestaStampa r;
     r.titolo = TitoloRiepilogoVersamenti(lAcconto);

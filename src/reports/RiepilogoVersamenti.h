@@ -68,6 +68,10 @@ struct DatiRiepilogoVersamenti {
 // Reads the taxpayer's data and the summary the last computation left for it (RIEPILOGO
 // and DETTAGLIORIEPILOGO of the in-memory database).
 DatiRiepilogoVersamenti LeggiRiepilogoVersamenti(const Archivio& archivio, qint64 idSoggetto);
+// The same for several taxpayers in turn; `prima` runs before each one and stops the
+// reading when it returns false (the result is then empty).
+std::vector<DatiRiepilogoVersamenti> LeggiRiepilogoVersamenti(const Archivio& archivio, const std::vector<qint64>& soggetti,
+                                                              const std::function<bool(qint64)>& prima = {});
 
 // ---- Texts ----
 

@@ -28,6 +28,10 @@ private:
 
     void penna(const Penna& pn)
     {
+        if (m_pennaValida && pn == m_penna)
+            return;
+        m_penna = pn;
+        m_pennaValida = true;
         QPen pen(pn.colore);
         pen.setWidthF(pn.larghezza <= 1 ? 0.0 : pn.larghezza * 0.25 * Risoluzione / 72.0);
         pen.setCapStyle(Qt::SquareCap);
@@ -39,10 +43,15 @@ private:
     {
         if (s.isEmpty())
             return;
-        QFont f = FontDiStampa(c);
-        f.setPointSizeF(c.punti);
-        m_p.setFont(f);
+        if (!m_caratterevalido || !(c == m_carattere)) {
+            QFont f = FontDiStampa(c);
+            f.setPointSizeF(c.punti);
+            m_p.setFont(f);
+            m_carattere = c;
+            m_caratterevalido = true;
+        }
         m_p.setPen(c.colore);
+        m_pennaValida = false;
         m_p.drawText(punto(sinistra, y), s);
     }
 
@@ -57,14 +66,17 @@ private:
         }
         if (c.stop.bordi != BordoNessuno) {
             penna(c.penna);
+            QLineF linee[4];
+            int n = 0;
             if (c.stop.bordi & BordoSinistro)
-                m_p.drawLine(punto(x1, c.alto), punto(x1, c.basso));
+                linee[n++] = QLineF(punto(x1, c.alto), punto(x1, c.basso));
             if (c.stop.bordi & BordoDestro)
-                m_p.drawLine(punto(x2, c.alto), punto(x2, c.basso));
+                linee[n++] = QLineF(punto(x2, c.alto), punto(x2, c.basso));
             if (c.stop.bordi & BordoSopra)
-                m_p.drawLine(punto(x1, c.alto), punto(x2, c.alto));
+                linee[n++] = QLineF(punto(x1, c.alto), punto(x2, c.alto));
             if (c.stop.bordi & BordoSotto)
-                m_p.drawLine(punto(x1, c.basso), punto(x2, c.basso));
+                linee[n++] = QLineF(punto(x1, c.basso), punto(x2, c.basso));
+            m_p.drawLines(linee, n);
         }
         testo(m_doc.sinistraTesto(c), c.y, m_doc.risolvi(c.testo), c.carattere);
     }
@@ -83,6 +95,10 @@ private:
 
     QPainter& m_p;
     const Documento& m_doc;
+    Carattere m_carattere;
+    bool m_caratterevalido = false;
+    Penna m_penna;
+    bool m_pennaValida = false;
     double m_scala; // device pixels per unit
 };
 
@@ -103,7 +119,7 @@ void SalvaPdf(const Documento& doc, const QString& percorso)
     Disegno disegno(p, doc);
     for (size_t i = 0; i < doc.pagine.size(); ++i) {
         if (i > 0)
-            pdf.newPage();
+            pdf.newPage(); // the painter keeps its font and pen
         disegno.pagina(doc.pagine[i]);
     }
     if (!p.end())
