@@ -16,6 +16,10 @@
 #include "entry/ui/SelectSoggetti.h"
 #include "entry/ui/DettaglioComuni.h"
 #include "entry/ui/TabellaComuni.h"
+#include "entry/ui/Impostazioni.h"
+#include "entry/ui/InfoSistemaForm.h"
+#include "tax/AggiornamentoAliquote.h"
+#include "tax/CercaDelibera.h"
 #include "entry/ui/Utilizzo.h"
 #include "tax/ui/TabellaMoltiplicatori.h"
 #include "entry/ui/TabellaBanche.h"
@@ -44,6 +48,8 @@
 #include "services/ui/BackupArchivio.h"
 
 #include <QLayout>
+#include <QSaveFile>
+#include <QDir>
 #include <QPointer>
 
 namespace vx {
@@ -213,6 +219,38 @@ private:
     TMainForm& m_finestra;
 };
 
+// The rates-file routines and the deliberation lookup behind the municipality dialogs.
+class AliquoteComuneProgramma : public InterfacciaAliquoteComune {
+public:
+    explicit AliquoteComuneProgramma(QString dominio) : m_dominio(std::move(dominio)) {}
+    QString DominioServerAliquote() const override { return m_dominio; }
+    void EsportaComune(const Archivio&, db::Table& comuni, db::Table& aliquote, const QString& percorso) override
+    {
+        const QByteArray testo = EsportaAliquoteComune(comuni, aliquote);
+        QSaveFile f(percorso);
+        if (!f.open(QIODevice::WriteOnly) || f.write(testo) != testo.size() || !f.commit())
+            throw Errore(QStringLiteral("Impossibile scrivere il file %1").arg(QDir::toNativeSeparators(percorso)));
+    }
+    void AggiornaComune(const Archivio& archivio, db::Table& comuni) override
+    {
+        InterfacciaServerAliquote* server = ServerAliquoteCorrente();
+        if (!server || !comuni.active() || comuni.isEmpty())
+            return;
+        db::Table aliquote;
+        archivio.apri(aliquote, Cartella::Sistema, QStringLiteral("ALIQUOTE"));
+        const qint64 id = comuni[QStringLiteral("IDUNICO")].asLargeInt();
+        aliquote.setRange({id}, {id});
+        AggiornaAliquoteComune(*server, comuni, aliquote);
+    }
+    void CercaDelibera(const Archivio& archivio, const QString& codice, const QString& comune, int anno) override
+    {
+        CercaDeliberaIMU(archivio, codice, comune, true, false, true, anno < 2021);
+    }
+
+private:
+    QString m_dominio;
+};
+
 } // namespace
 
 void CollegaDialoghiTabelle(TMainForm& finestra, InserimentoDati* inserimento, DialoghiDichiarazione* dichiarazione)
@@ -234,6 +272,15 @@ void CollegaDialoghiTabelle(TMainForm& finestra, InserimentoDati* inserimento, D
     azioni.ImpostaGestore(QStringLiteral("ActionTabellaComuni"), [dialoghi] { dialoghi->TabellaComuni(); });
     azioni.ImpostaGestore(QStringLiteral("ActionTabellaMoltiplicatori"),
                           [dialoghi, &finestra] { EseguiTabellaMoltiplicatori(dialoghi->archivio(), &finestra); });
+    azioni.ImpostaGestore(QStringLiteral("btnImpostazioni"), [&finestra] {
+        EseguiImpostazioni(finestra.avvio().archivio(), &finestra.dati().DBISAMTableCOMUNI, &finestra, &finestra);
+    });
+    azioni.ImpostaGestore(QStringLiteral("btnInfoSistema"), [dialoghi, &finestra] { EseguiInfoSistema(dialoghi->archivio(), &finestra); });
+    azioni.ImpostaGestore(QStringLiteral("btnDatabaseBrowser"),
+                          [dialoghi, &finestra] { EseguiDBBrowser(dialoghi->archivio(), QString(), &finestra); });
+    azioni.ImpostaGestore(QStringLiteral("btnAbout"), [&finestra] {
+        EseguiAbout([&finestra] { finestra.azioni().esegui(QStringLiteral("btnAssistenza")); }, &finestra);
+    });
     azioni.ImpostaGestore(QStringLiteral("ActionTabellaIntermediari"),
                           [dialoghi, &finestra] { EseguiTabellaIntermediari(dialoghi->archivio(), false, &finestra); });
 }
@@ -269,6 +316,8 @@ void Composizione::ComponiServizi(const Impostazioni& impostazioni, QWidget* fin
     m_aggiornamentoAliquote->ImpostaFinestra(finestra);
     ImpostaAggiornamentoAliquote(m_aggiornamentoAliquote.get());
     ImpostaServizioDelibere(ServizioDelibere::DaImpostazioni(impostazioni));
+    m_aliquoteComune = std::make_unique<AliquoteComuneProgramma>(indirizzi.aliquote.host());
+    ImpostaAliquoteComune(m_aliquoteComune.get());
 }
 
 void ComponiAvvio(TMainForm& finestra, Composizione& composizione)
@@ -330,6 +379,7 @@ Composizione::Composizione()
 
 Composizione::~Composizione()
 {
+    ImpostaAliquoteComune(nullptr);
     ImpostaAggiornamentoAliquote(nullptr);
     ImpostaServerAliquote(nullptr);
     ImpostaServizioDelibere({});

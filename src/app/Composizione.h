@@ -9,6 +9,8 @@
 
 namespace vx {
 
+class InterfacciaAliquoteComune;
+
 class AggiornamentoAliquoteFinestre;
 class Impostazioni;
 class ServerProduttore;
@@ -76,6 +78,7 @@ private:
     CodiceFiscaleProgramma m_codiceFiscale;
     std::unique_ptr<ServerProduttore> m_server;
     std::unique_ptr<AggiornamentoAliquoteFinestre> m_aggiornamentoAliquote;
+    std::unique_ptr<InterfacciaAliquoteComune> m_aliquoteComune;
 };
 
 class TMainForm;

@@ -104,6 +104,8 @@ public:
     // The archive of the run, as the settings describe it: handed to everything the
     // window runs.
     const Archivio& archivio() const { return m_archivio; }
+    // The settings flags change when the settings dialog closes.
+    Archivio& archivio() { return m_archivio; }
     const QString& FileGuida() const { return m_fileGuida; }
     bool mostrato() const { return m_mostrato; }
     // The start-up stopped at an error that leaves nothing to work on.

@@ -1,5 +1,6 @@
 #include "core/ui/MainForm.h"
 #include "core/ui/RicercaVeloceGriglia.h"
+#include "core/ui/Skin.h"
 
 #include "core/Aggiornamenti.h"
 #include "core/ComandiCampo.h"
@@ -610,6 +611,7 @@ void TMainForm::ActionTagliaExecute(const QString& azione)
 void TMainForm::ApplicaStile()
 {
     const bool useSkin = m_avvio->archivio().opzioni().useSkin;
+    ApplicaSkin(this, useSkin);
     m_navBar->impostaStile(useSkin);
     for (int i = 0; i < m_pagine->count(); ++i)
         if (auto* pg = qobject_cast<PaginaPrincipale*>(m_pagine->widget(i)))
