@@ -44,6 +44,7 @@
 #include "core/ui/PagineCalcolo.h"
 #include "core/ui/NavigatoreTabella.h"
 #include "core/ui/PaginaImmobili.h"
+#include "services/ui/Assistenza.h"
 #include "services/ui/AutoAggiornamento.h"
 #include "services/ui/BackupArchivio.h"
 
@@ -348,6 +349,7 @@ void ComponiMainForm(TMainForm& finestra)
         CollegaCalcolatori(finestra);
         CollegaEsportaGriglia(finestra);
         services::CollegaBackup(finestra);
+        services::CollegaAssistenza(finestra);
         f24::ComponiStampeF24(finestra);
         if (area->findChild<TPaginaRavvedimentoOperoso*>())
             return;
