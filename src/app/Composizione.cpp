@@ -29,6 +29,7 @@
 #include "f24/ui/StampeF24.h"
 #include "services/ServerProduttore.h"
 #include "tax/AggiornamentoAliquote.h"
+#include "reports/ui/AzioniElenchi.h"
 #include "tax/CalcoloIMU.h"
 #include "tax/CercaDelibera.h"
 #include "tax/ui/AggiornamentoAliquoteForm.h"
@@ -351,6 +352,7 @@ void ComponiMainForm(TMainForm& finestra)
         services::CollegaBackup(finestra);
         services::CollegaAssistenza(finestra);
         f24::ComponiStampeF24(finestra);
+        CollegaStampeElenchi(finestra);
         if (area->findChild<TPaginaRavvedimentoOperoso*>())
             return;
         if (!d.DBISAMTableRIEPILOGO.active() || !d.DBISAMTableRAVVOPE.active() || !d.DBISAMTableOPZIONICALCOLO.active())

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace vx {
+
+class TMainForm;
+
+// The spreadsheet exports of the payment summary ("Microsoft Excel" under "Esporta
+// calcoli", first instalment and balance).
+void EsportaRiepilogoXlsxFinestra(TMainForm& finestra, bool lAcconto);
+
+// Gives the main window's actions of the summary spreadsheet their work.
+void CollegaStampeElenchi(TMainForm& finestra);
+
+} // namespace vx

@@ -1,0 +1,94 @@
+#include "Composizione.h"
+
+#include "core/Calcolo.h"
+#include "core/Documenti.h"
+#include "core/Globali.h"
+#include "core/ui/Azioni.h"
+#include "core/ui/MainForm.h"
+#include "platform/Settings.h"
+#include "support/Installazione.h"
+#include "support/LetturaXlsx.h"
+#include "support/MessaggiScriptati.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace vx;
+
+namespace {
+
+struct ApriRegistrato : InterfacciaApriDocumento {
+    QStringList aperti;
+    int apri(const QString& p) override
+    {
+        aperti << p;
+        return 42;
+    }
+};
+
+// The main window composed as the program does, on a scratch installation.
+class AzioniElenchiTest : public ::testing::Test {
+protected:
+    AzioniElenchiTest() : apriImpostato(apri)
+    {
+        impostazioni = Impostazioni::CaricaDaTesto(Impostazioni::Componi(
+            {{Impostazioni::ChiaveProdotto,
+              {{"BinPath", inst.bin}, {"TempPath", inst.temp}, {"TestiPath", inst.testi}, {"DataPath", inst.dati}, {"SystemPath", inst.sistema}}},
+             {Impostazioni::SezioneInstallazione, {{ImpostazionePasswordDatabase, test::InstallazioneProva::Password}}}}));
+    }
+    ~AzioniElenchiTest() override { finestra.reset(); }
+
+    TMainForm& avvia()
+    {
+        TMainForm::Opzioni opzioni;
+        opzioni.splash = false;
+        finestra = std::make_unique<TMainForm>(impostazioni, opzioni);
+        finestra->ImpostaCalcolo(&calcolo);
+        finestra->avvio().ImpostaEstensioni(&estensioni);
+        finestra->FormCreate();
+        finestra->show();
+        QApplication::processEvents();
+        ComponiMainForm(*finestra);
+        db::Table& s = finestra->dati().DBISAMTableSOGGETTI;
+        s.append();
+        s["COGNOME-RAGSOC"] = "ROSSI";
+        s.post();
+        return *finestra;
+    }
+
+    test::InstallazioneProva inst;
+    test::ConMessaggiScriptati box;
+    CalcoloContato calcolo;
+    ApriRegistrato apri;
+    ApriDocumentoImpostato apriImpostato;
+    Impostazioni impostazioni;
+    EstensioniAvvioProgramma estensioni;
+    std::unique_ptr<TMainForm> finestra;
+};
+
+TEST_F(AzioniElenchiTest, SummarySpreadsheetComputesBothPassesAndAsksAboutAnomalies)
+{
+    TMainForm& w = avvia();
+    calcolo.risultato = "- manca l'aliquota";
+    box.rispondi(Pulsante::No);
+    EXPECT_TRUE(w.azioni().esegui("ActionStampaXLSCalcoloSaldo"));
+    EXPECT_EQ(calcolo.passate, (QList<bool>{true, false}));
+    ASSERT_EQ(box.messaggi().size(), 1);
+    EXPECT_TRUE(box.ultimo().testo.startsWith("Attenzione. Sono state riscontrate le seguenti possibili anomalie:\r\n\r\n- manca"));
+    EXPECT_TRUE(box.ultimo().testo.endsWith("\r\n\r\nProseguire?"));
+    EXPECT_TRUE(apri.aperti.isEmpty());
+
+    // without anomalies the first instalment is written in TempPath (register off) and opened
+    calcolo.risultato.clear();
+    calcolo.passate.clear();
+    EXPECT_TRUE(w.azioni().esegui("ActionStampaXLSCalcoloAcconto"));
+    EXPECT_EQ(calcolo.passate, QList<bool>{true});
+    const QString file = QDir(inst.temp).filePath("RIEPILOGO VERSAMENTI - ACCONTO 2021.XLSX");
+    EXPECT_EQ(apri.aperti, QStringList{file});
+    EXPECT_EQ(test::LetturaXlsx(file).fogli(), (QStringList{"Elenco immobili", "Riepilogo dei versamenti"}));
+    EXPECT_EQ(box.messaggi().size(), 1);
+}
+
+} // namespace
