@@ -91,4 +91,22 @@ TEST_F(AzioniElenchiTest, SummarySpreadsheetComputesBothPassesAndAsksAboutAnomal
     EXPECT_EQ(box.messaggi().size(), 1);
 }
 
+TEST_F(AzioniElenchiTest, WorksheetListAndRegisterActionsWriteTheirFiles)
+{
+    TMainForm& w = avvia();
+    for (const char* azione : {"ActionStampaBrogliaccioImmobili", "ActionStampaBrogliaccioImmobiliFull", "ActionStampaElencoSoggetti",
+                               "ActionStampaElencoComuniUtilizzati", "ActionStampaElencoSoggettiImporti",
+                               "ActionStampaElencoSoggettiImportiCF", "ActionStampaRegistroDocumenti"})
+        EXPECT_TRUE(w.azioni().haGestore(azione)) << azione;
+    EXPECT_TRUE(w.azioni().esegui("ActionStampaBrogliaccioImmobili"));
+    EXPECT_TRUE(w.azioni().esegui("ActionStampaElencoSoggetti"));
+    calcolo.passate.clear();
+    EXPECT_TRUE(w.azioni().esegui("ActionStampaElencoSoggettiImportiCF"));
+    EXPECT_EQ(calcolo.passate, (QList<bool>{true, false})); // one taxpayer, both passes
+    const QDir temp(inst.temp);
+    EXPECT_EQ(apri.aperti, (QStringList{temp.filePath("BROGLIACCIO IMMOBILI.PDF"), temp.filePath("Elenco soggetti.PDF"),
+                                        temp.filePath("Elenco soggetti (con importi).PDF")}));
+    EXPECT_TRUE(box.messaggi().isEmpty());
+}
+
 } // namespace

@@ -3,7 +3,10 @@
 #include "core/ui/Azioni.h"
 #include "core/ui/MainForm.h"
 #include "platform/Messaggi.h"
+#include "reports/ElenchiSoggetti.h"
 #include "reports/RiepilogoXlsx.h"
+#include "reports/SchedeImmobili.h"
+#include "reports/ui/StampaRegistroDocumenti.h"
 
 #include <QApplication>
 
@@ -69,9 +72,72 @@ void EsportaRiepilogoXlsxFinestra(TMainForm& finestra, bool lAcconto)
                           d.DBISAMTableDOCUMENTI.active() ? &d.DBISAMTableDOCUMENTI : nullptr);
 }
 
+namespace {
+
+qint64 SoggettoCorrente(DatiMainForm& d)
+{
+    db::Table& s = d.DBISAMTableSOGGETTI;
+    return s.active() && !s.isEmpty() ? s.fieldByName(QStringLiteral("IDUNICO")).asLargeInt() : 0;
+}
+
+void Brogliaccio(TMainForm& finestra)
+{
+    DatiMainForm& d = finestra.dati();
+    Clessidra clessidra;
+    PannelloImmobiliFermo fermo(d.DBISAMTableIMMOBILI);
+    db::ControlsDisabled comuni(d.DBISAMTableCOMUNI), immobili(d.DBISAMTableIMMOBILI);
+    EseguiStampaBrogliaccioImmobili(finestra.avvio().archivio(), d.DBISAMTableSOGGETTI, d.DBISAMTableIMMOBILI, d.DBISAMTableCOMUNI,
+                                    d.DBISAMTableDOCUMENTI.active() ? &d.DBISAMTableDOCUMENTI : nullptr);
+}
+
+void BrogliaccioFull(TMainForm& finestra)
+{
+    DatiMainForm& d = finestra.dati();
+    db::ControlsDisabled comuni(d.DBISAMTableCOMUNI), immobili(d.DBISAMTableIMMOBILI);
+    EseguiStampaBrogliaccioImmobiliFull(finestra.avvio().archivio(), SoggettoCorrente(d));
+}
+
+void ElencoImporti(TMainForm& finestra, bool perCodiceFiscale)
+{
+    DatiMainForm& d = finestra.dati();
+    Clessidra clessidra;
+    PannelloImmobiliFermo fermo(d.DBISAMTableIMMOBILI);
+    db::ControlsDisabled comuni(d.DBISAMTableCOMUNI), immobili(d.DBISAMTableIMMOBILI), riepilogo(d.DBISAMTableRIEPILOGO);
+    // the current taxpayer's detail tables ranged again, before the property panel refreshes
+    struct Soggetti {
+        db::Table& t;
+        ~Soggetti()
+        {
+            try {
+                if (t.active())
+                    t.fire(db::TableEvent::AfterScroll);
+            } catch (...) {
+            }
+        }
+    } soggetti{d.DBISAMTableSOGGETTI};
+    EseguiStampaElencoSoggettiImporti(finestra.avvio().archivio(), d.DBISAMTableSOGGETTI, d.DBISAMTableRIEPILOGO, finestra,
+                                      perCodiceFiscale);
+}
+
+} // namespace
+
 void CollegaStampeElenchi(TMainForm& finestra)
 {
     RegistroAzioni& a = finestra.azioni();
+    a.ImpostaGestore(QStringLiteral("ActionStampaBrogliaccioImmobili"), [&finestra] { Brogliaccio(finestra); });
+    a.ImpostaGestore(QStringLiteral("ActionStampaBrogliaccioImmobiliFull"), [&finestra] { BrogliaccioFull(finestra); });
+    a.ImpostaGestore(QStringLiteral("ActionStampaRegistroDocumenti"),
+                     [&finestra] { EseguiStampaRegistroDocumenti(finestra.avvio().archivio(), &finestra); });
+    a.ImpostaGestore(QStringLiteral("ActionStampaElencoSoggetti"), [&finestra] {
+        Clessidra clessidra;
+        EseguiStampaElencoSoggetti(finestra.avvio().archivio(), finestra.dati().DBISAMTableSOGGETTI, false);
+    });
+    a.ImpostaGestore(QStringLiteral("ActionStampaElencoComuniUtilizzati"), [&finestra] {
+        Clessidra clessidra;
+        EseguiStampaElencoSoggetti(finestra.avvio().archivio(), finestra.dati().DBISAMTableSOGGETTI, true);
+    });
+    a.ImpostaGestore(QStringLiteral("ActionStampaElencoSoggettiImporti"), [&finestra] { ElencoImporti(finestra, false); });
+    a.ImpostaGestore(QStringLiteral("ActionStampaElencoSoggettiImportiCF"), [&finestra] { ElencoImporti(finestra, true); });
     a.ImpostaGestore(QStringLiteral("ActionStampaXLSCalcoloAcconto"), [&finestra] { EsportaRiepilogoXlsxFinestra(finestra, true); });
     a.ImpostaGestore(QStringLiteral("ActionStampaXLSCalcoloSaldo"), [&finestra] { EsportaRiepilogoXlsxFinestra(finestra, false); });
 }

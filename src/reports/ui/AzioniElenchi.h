@@ -8,7 +8,8 @@ class TMainForm;
 // calcoli", first instalment and balance).
 void EsportaRiepilogoXlsxFinestra(TMainForm& finestra, bool lAcconto);
 
-// Gives the main window's actions of the summary spreadsheet their work.
+// Gives the main window's actions their work: the summary spreadsheet, the property
+// worksheets, the taxpayer lists and the documents-register report.
 void CollegaStampeElenchi(TMainForm& finestra);
 
 } // namespace vx
