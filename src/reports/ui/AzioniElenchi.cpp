@@ -2,9 +2,7 @@
 
 #include "core/ui/Azioni.h"
 #include "core/ui/MainForm.h"
-#include "platform/Messaggi.h"
 #include "reports/ElenchiSoggetti.h"
-#include "reports/RiepilogoXlsx.h"
 #include "reports/SchedeImmobili.h"
 #include "reports/ui/StampaRegistroDocumenti.h"
 
@@ -50,27 +48,6 @@ private:
 };
 
 } // namespace
-
-void EsportaRiepilogoXlsxFinestra(TMainForm& finestra, bool lAcconto)
-{
-    DatiMainForm& d = finestra.dati();
-    PannelloImmobiliFermo fermo(d.DBISAMTableIMMOBILI);
-    Clessidra clessidra;
-    // fresh summaries: the computation runs first, the first instalment before the balance
-    QString anomalie = finestra.CalcolaIMU2021(true);
-    if (!lAcconto)
-        anomalie = finestra.CalcolaIMU2021(false);
-    if (!anomalie.isEmpty()
-        && !ChiediConferma(QStringLiteral("Attenzione. Sono state riscontrate le seguenti possibili anomalie:\r\n\r\n") + anomalie
-                               + QStringLiteral("\r\n\r\nProseguire?"),
-                           Pulsante::No))
-        return;
-    TabelleRiepilogoXlsx tabelle{d.DBISAMTableSOGGETTI, d.DBISAMTableIMMOBILI, d.DBISAMTableRIEPILOGO,
-                                 d.DBISAMTableDETTAGLIORIEPILOGO, d.DBISAMTableCOMUNI};
-    db::ControlsDisabled riepilogo(d.DBISAMTableRIEPILOGO), immobili(d.DBISAMTableIMMOBILI);
-    EsportaExcelRiepilogo(finestra.avvio().archivio(), tabelle, lAcconto,
-                          d.DBISAMTableDOCUMENTI.active() ? &d.DBISAMTableDOCUMENTI : nullptr);
-}
 
 namespace {
 
@@ -138,8 +115,6 @@ void CollegaStampeElenchi(TMainForm& finestra)
     });
     a.ImpostaGestore(QStringLiteral("ActionStampaElencoSoggettiImporti"), [&finestra] { ElencoImporti(finestra, false); });
     a.ImpostaGestore(QStringLiteral("ActionStampaElencoSoggettiImportiCF"), [&finestra] { ElencoImporti(finestra, true); });
-    a.ImpostaGestore(QStringLiteral("ActionStampaXLSCalcoloAcconto"), [&finestra] { EsportaRiepilogoXlsxFinestra(finestra, true); });
-    a.ImpostaGestore(QStringLiteral("ActionStampaXLSCalcoloSaldo"), [&finestra] { EsportaRiepilogoXlsxFinestra(finestra, false); });
 }
 
 } // namespace vx
