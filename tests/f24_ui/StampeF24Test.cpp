@@ -288,6 +288,30 @@ TEST_F(StampeF24Test, NoAtAGroupAnomalyStopsTheRunAndShowsThatTaxpayer)
     EXPECT_EQ(chiamati().size(), 1);
 }
 
+TEST_F(StampeF24Test, CancelInTheProgressWindowStopsTheRunAndLeavesNoFile)
+{
+    struct Barra : InterfacciaProgressBar {
+        int passi = 0;
+        bool consentito = false;
+        void Mostra(const QString&) override {}
+        void Nascondi() override {}
+        void ImpostaLavoro(const QString&) override {}
+        void MostraPasso(int, int) override { ++passi; }
+        void ConsentiAnnulla(bool c) override { consentito = c; }
+        bool Annullato() override { return passi >= 2; } // pressed while the second taxpayer runs
+    } barra;
+    ImpostaProgressBar(&barra);
+    soggetti({"BIANCHI", "ROSSI", "VERDI"});
+    entrata->producono = {"BIANCHI", "ROSSI", "VERDI"};
+    box.rispondi(Pulsante::Si);
+    ASSERT_TRUE(finestra->azioni().esegui("ActionStampaModelloF24AccontoGruppi"));
+    ImpostaProgressBar(nullptr);
+    EXPECT_TRUE(barra.consentito);
+    EXPECT_EQ(chiamati(), (QStringList{"BIANCHI", "ROSSI"}));
+    EXPECT_TRUE(apertura.aperti.isEmpty());
+    EXPECT_TRUE(QDir(temp()).entryList({"F24 *"}).isEmpty());
+}
+
 TEST_F(StampeF24Test, SimplifiedAccontoAndSaldoOfTwoTaxpayersMergeFourSlips)
 {
     soggetti({"BIANCHI", "ROSSI"});
