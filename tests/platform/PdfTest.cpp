@@ -227,3 +227,47 @@ TEST(PdfTest, UnreadableFilesAndFailedSavesAreErrors)
     // and in memory
     EXPECT_EQ(DocumentoPdf::DaMemoria(d.inMemoria()).pagine(), 2);
 }
+
+TEST(PdfTest, AppendedPagesKeepWhatTheyInheritedAndALongMergeKeepsItsOrder)
+{
+    vx::test::TempDir tmp;
+    // a page whose size and resources come from its page tree
+    DocumentoPdf ereditato;
+    ereditato.nuovaPagina(100, 200);
+    ereditato.scriviTesto(1, {10, 20, 80, 6}, "EREDITATA", {Carattere::Helvetica, 10});
+    PoDoFo::PdfObject* pagina = ereditato.documento().GetPage(0)->GetObject();
+    PoDoFo::PdfObject* albero = ereditato.documento().GetPagesTree()->GetObject();
+    for (const char* k : {"MediaBox", "Resources"}) {
+        PoDoFo::PdfObject v = *pagina->GetIndirectKey(k);
+        pagina->GetDictionary().RemoveKey(k);
+        albero->GetDictionary().AddKey(k, v);
+    }
+    const QString fileEreditato = tmp.file("ereditato.pdf");
+    ereditato.salva(fileEreditato);
+
+    DocumentoPdf d;
+    d.nuovaPagina(210, 297);
+    d.accodaFile(fileEreditato);
+    for (int i = 0; i < 40; ++i) {
+        DocumentoPdf p;
+        p.nuovaPagina(210, 297);
+        p.scriviTesto(1, {10, 20, 80, 6}, QStringLiteral("P%1").arg(i), {Carattere::Courier, 10});
+        d.accoda(p);
+    }
+    EXPECT_EQ(d.pagine(), 42);
+    EXPECT_NEAR(d.dimensionePagina(2).width(), 100, 0.01);
+    EXPECT_NEAR(d.dimensionePagina(2).height(), 200, 0.01);
+    const QString file = tmp.file("unito.pdf");
+    d.salva(file);
+    QString esito;
+    EXPECT_TRUE(vx::test::QpdfCheck(file, &esito)) << esito.toStdString();
+    EXPECT_EQ(vx::test::PaginePdf(file), 42);
+    const auto parole = vx::test::ParolePdf(file);
+    EXPECT_TRUE(Trova(vx::test::ParolePagina(parole, 2), "EREDITATA"));
+    for (int i = 0; i < 40; ++i)
+        EXPECT_TRUE(Trova(vx::test::ParolePagina(parole, i + 3), QStringLiteral("P%1").arg(i))) << i;
+    // drawing on an appended page still works
+    d.scriviTesto(42, {10, 60, 80, 6}, "DOPO", {Carattere::Courier, 10});
+    d.salva(file);
+    EXPECT_TRUE(Trova(vx::test::ParolePagina(vx::test::ParolePdf(file), 42), "DOPO"));
+}

@@ -132,6 +132,20 @@ void IsolaContenuto(PdfMemDocument& doc, PdfPage* pagina)
     }
 }
 
+// Renumbers the references of a value copied from a document appended with this offset.
+void Sposta(PdfObject& o, unsigned int scarto)
+{
+    if (o.IsReference()) {
+        o = PdfObject(PdfReference(o.GetReference().ObjectNumber() + scarto, o.GetReference().GenerationNumber()));
+    } else if (o.IsArray()) {
+        for (auto& v : o.GetArray())
+            Sposta(v, scarto);
+    } else if (o.IsDictionary()) {
+        for (auto& [k, v] : o.GetDictionary().GetKeys())
+            Sposta(*v, scarto);
+    }
+}
+
 } // namespace
 
 Carattere CarattereDaNumero(int numero)
@@ -274,7 +288,45 @@ void DocumentoPdf::accoda(const DocumentoPdf& altro)
         const unsigned int scarto = unsigned(oggetti.GetSize() + oggetti.GetFreeObjects().size());
         const int primaPagina = pagine();
         PdfAcroForm* suo = altro.d->doc.GetAcroForm(false);
-        d->doc.Append(altro.d->doc);
+        // The pages join this page tree's root directly: the library's own insertion
+        // walks the whole tree for every page, which makes a long merge quadratic.
+        struct Pagina {
+            PdfReference rif;
+            std::vector<std::pair<PdfName, PdfObject>> ereditati;
+        };
+        std::vector<Pagina> nuove;
+        static const char* const Ereditabili[] = {"Resources", "MediaBox", "CropBox", "Rotate"};
+        for (int i = 0; i < altro.pagine(); ++i) {
+            PdfPage* p = altro.d->doc.GetPage(i);
+            Pagina n{p->GetObject()->Reference(), {}};
+            for (const char* k : Ereditabili)
+                if (!p->GetObject()->GetDictionary().HasKey(k))
+                    if (const PdfObject* v = p->GetInheritedKey(PdfName(k)))
+                        n.ereditati.emplace_back(PdfName(k), *v);
+            nuove.push_back(std::move(n));
+        }
+        d->doc.Append(altro.d->doc, false);
+        PdfObject* radice = d->doc.GetPagesTree()->GetObject();
+        PdfObject* figli = radice->GetIndirectKey("Kids");
+        if (!figli) {
+            radice->GetDictionary().AddKey("Kids", PdfArray());
+            figli = radice->GetIndirectKey("Kids");
+        }
+        for (auto& n : nuove) {
+            const PdfReference rif(n.rif.ObjectNumber() + scarto, n.rif.GenerationNumber());
+            PdfObject* o = oggetti.GetObject(rif);
+            if (!o)
+                throw ErrorePdf(QStringLiteral("Impossibile unire i documenti PDF: pagina mancante"));
+            o->GetDictionary().AddKey("Parent", radice->Reference());
+            for (auto& [k, v] : n.ereditati) {
+                Sposta(v, scarto);
+                o->GetDictionary().AddKey(k, v);
+            }
+            figli->GetArray().push_back(rif);
+        }
+        radice->GetDictionary().AddKey("Count", PdfVariant(pdf_int64(primaPagina + int(nuove.size()))));
+        // the library's page objects are built again from the tree as it is now
+        d->doc.GetPagesTree()->ClearCache();
         for (int i = primaPagina + 1; i <= pagine(); ++i)
             d->isolate.remove(i);
         // The other's form fields join this form (Append copies them but not the form).
