@@ -92,9 +92,13 @@ void BM_BrogliaccioArchivio(benchmark::State& state)
     const QString file = QDir(inst.temp).filePath("BROGLIACCIO.PDF");
     double msDocumento = 0, msPdf = 0, picco = 0, prima = 0;
     size_t pagine = 0;
+    bool primo = true;
     for (auto _ : state) {
-        prima = RssMB();
-        AzzeraPicco();
+        // the memory of the first run (later ones reuse what the allocator kept)
+        if (primo) {
+            prima = RssMB();
+            AzzeraPicco();
+        }
         QElapsedTimer t;
         t.start();
         const auto doc = BrogliaccioImmobiliFull(inst.archivio, QDate(2021, 12, 1));
@@ -102,7 +106,9 @@ void BM_BrogliaccioArchivio(benchmark::State& state)
         t.restart();
         report::SalvaPdf(*doc, file);
         msPdf = double(t.nsecsElapsed()) / 1e6;
-        picco = PiccoMB();
+        if (primo)
+            picco = PiccoMB();
+        primo = false;
         pagine = doc->pagine.size();
         state.SetIterationTime((msDocumento + msPdf) / 1000);
     }
