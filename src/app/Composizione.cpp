@@ -16,6 +16,10 @@
 #include "entry/ui/SelectSoggetti.h"
 #include "entry/ui/DettaglioComuni.h"
 #include "entry/ui/TabellaComuni.h"
+#include "entry/ui/ModuloCampi.h"
+#include "tax/ui/RavvedimentoExt.h"
+#include "f24/F24Semplificato.h"
+#include "f24/ui/DialogoF24Semplificato.h"
 #include "entry/ui/Impostazioni.h"
 #include "entry/ui/InfoSistemaForm.h"
 #include "tax/AggiornamentoAliquote.h"
@@ -253,6 +257,48 @@ private:
     QString m_dominio;
 };
 
+// The F24 routines behind the previous-years late payment, on the window's taxpayer.
+class StampaRavvedimentoExtFinestra : public QObject, public InterfacciaStampaRavvedimentoExt {
+public:
+    explicit StampaRavvedimentoExtFinestra(TMainForm& finestra) : QObject(&finestra), m_finestra(finestra) {}
+    void ModelloF24(bool lModificabile, bool lInvioTelematico, int nAnnoRavvOpeSaldo, int nAnnoRavvOpeAcconto, db::Table& ravvope,
+                    db::Table& riepilogo) override
+    {
+        f24::ArgomentiModelloF24 a;
+        a.nTipo = 1;
+        a.lSilent = false;
+        a.lModificabile = lModificabile;
+        a.lInvioTelematico = lInvioTelematico;
+        a.nAnnoRavvOpeSaldo = nAnnoRavvOpeSaldo;
+        a.nAnnoRavvOpeAcconto = nAnnoRavvOpeAcconto;
+        a.ravvope = &ravvope;
+        a.riepilogo = &riepilogo;
+        a.lRavvOpe = true;
+        a.nModCount = 0;
+        f24::ComponiStampeF24(m_finestra).ModelloF24(a);
+    }
+    void ModelloF24Semplificato(int nAnnoRavvOpeSaldo, int nAnnoRavvOpeAcconto, db::Table& ravvope, db::Table& riepilogo) override
+    {
+        f24::ArgomentiModelloF24Semplificato a;
+        a.nTipo = 1;
+        a.lSilent = false;
+        a.lRavvOpe = true;
+        a.nAnnoRavvOpeSaldo = nAnnoRavvOpeSaldo;
+        a.nAnnoRavvOpeAcconto = nAnnoRavvOpeAcconto;
+        a.ravvope = &ravvope;
+        a.riepilogo = &riepilogo;
+        DatiMainForm& d = m_finestra.dati();
+        TMainForm* f = &m_finestra;
+        f24::EseguiModelloF24Semplificato(
+            m_finestra.avvio().archivio(), d.DBISAMTableSOGGETTI, a,
+            [f](f24::CorsaModelloF24Semplificato& corsa) { f24::EseguiStampaModelloF24Semplificato(corsa, f); },
+            d.DBISAMTableDOCUMENTI.active() ? &d.DBISAMTableDOCUMENTI : nullptr);
+    }
+
+private:
+    TMainForm& m_finestra;
+};
+
 } // namespace
 
 void CollegaDialoghiTabelle(TMainForm& finestra, InserimentoDati* inserimento, DialoghiDichiarazione* dichiarazione)
@@ -282,6 +328,15 @@ void CollegaDialoghiTabelle(TMainForm& finestra, InserimentoDati* inserimento, D
                           [dialoghi, &finestra] { EseguiDBBrowser(dialoghi->archivio(), QString(), &finestra); });
     azioni.ImpostaGestore(QStringLiteral("btnAbout"), [&finestra] {
         EseguiAbout([&finestra] { finestra.azioni().esegui(QStringLiteral("btnAssistenza")); }, &finestra);
+    });
+    auto* stampaRavvedimento = new StampaRavvedimentoExtFinestra(finestra);
+    azioni.ImpostaGestore(QStringLiteral("ActionRavvedimentoOperoso"), [&finestra, stampaRavvedimento] {
+        DatiMainForm& d = finestra.dati();
+        db::Table& s = d.DBISAMTableSOGGETTI;
+        if (!s.active() || s.isEmpty() || !d.DBISAMTableRIEPILOGO.active() || !d.DBISAMTableRAVVOPE.active())
+            return;
+        EseguiRavvedimentoExt(d.DBISAMTableRIEPILOGO, d.DBISAMTableRAVVOPE, d.DBISAMTableOPZIONICALCOLO, s[QStringLiteral("IDUNICO")].asLargeInt(),
+                              NomiComuni(d.DBISAMTableCOMUNIFORLOOKUPIMU), stampaRavvedimento, &finestra);
     });
     azioni.ImpostaGestore(QStringLiteral("ActionTabellaIntermediari"),
                           [dialoghi, &finestra] { EseguiTabellaIntermediari(dialoghi->archivio(), false, &finestra); });

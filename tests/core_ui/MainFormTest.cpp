@@ -524,7 +524,8 @@ TEST_F(MainFormTest, LookupDialogsAreWiredIntoTheWindow)
     ComponiMainForm(w);
     EXPECT_NE(w.sceltaSoggetto(), nullptr);
     for (const char* azione : {"ActionTabellaComuni", "ActionTabellaMoltiplicatori", "ActionTabellaGruppi", "ActionTabellaBanche",
-                               "ActionTabellaIntermediari"})
+                               "ActionTabellaIntermediari", "ActionRavvedimentoOperoso", "btnImpostazioni", "btnInfoSistema",
+                               "btnDatabaseBrowser", "btnAbout"})
         EXPECT_TRUE(w.azioni().haGestore(QString::fromLatin1(azione))) << azione;
 }
 
