@@ -30,6 +30,7 @@
 #include "entry/ui/TabellaGruppi.h"
 #include "entry/ui/TabellaIntermediari.h"
 #include "core/ui/Azioni.h"
+#include "f24/F24Modificabile.h"
 #include "f24/ui/StampeF24.h"
 #include "services/ServerProduttore.h"
 #include "tax/AggiornamentoAliquote.h"
@@ -406,7 +407,11 @@ void ComponiMainForm(TMainForm& finestra)
         CollegaEsportaGriglia(finestra);
         services::CollegaBackup(finestra);
         services::CollegaAssistenza(finestra);
-        f24::ComponiStampeF24(finestra);
+        {
+            f24::AzioniF24Attive attive;
+            attive.modificabile = true;
+            f24::ComponiStampeF24(finestra, attive).varianti.modificabile = f24::StampaPDFModificabile;
+        }
         CollegaStampeElenchi(finestra);
         if (area->findChild<TPaginaRavvedimentoOperoso*>())
             return;

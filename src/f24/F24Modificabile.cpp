@@ -1,6 +1,10 @@
 #include "f24/F24Modificabile.h"
 
+#include "core/Archivio.h"
+#include "platform/Arrotonda.h"
 #include "platform/pdf/ModuloPdf.h"
+
+#include <QDir>
 
 namespace vx::f24 {
 
@@ -194,6 +198,120 @@ DisegnoSlip DisegnoModificabile(int documento, QChar separatore)
     return [documento, separatore](pdf::DocumentoPdf& copia, QVector<Posizione>& righe, int numero) {
         DisegnaCampiF24(copia, righe, numero, documento, separatore);
     };
+}
+
+// ---- The fillable slips of the F24 entry routine ----
+
+ValoriModelloF24 CompilaPosizioniModificabile(const AnagraficaF24& a, const std::vector<LineaIMU>& linee, size_t& prossima,
+                                              QChar separatore)
+{
+    std::vector<ValorePosizione> v;
+    auto testo = [&](const QString& t) { v.push_back({t, 0}); };
+    auto vuoti = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            testo(QString());
+    };
+    auto importo = [&](double x) {
+        QString t = QString::number(ArrotondaDecimali(x, 2), 'f', 2);
+        t.replace(QLatin1Char('.'), separatore);
+        testo(t);
+    };
+
+    testo(QStringLiteral("-1"));
+    testo(a.delega);
+    testo(a.agenzia);
+    testo(a.provincia);
+    testo(a.codiceFiscale.leftJustified(16, u' '));
+    testo(QString());
+    testo(a.cognome);
+    if (a.persona) {
+        testo(a.nome);
+        testo(a.dataNascita.isValid() ? a.dataNascita.toString(QStringLiteral("ddMMyyyy")) : QString());
+        // an empty SESSO gives no sex
+        QString sesso;
+        if (!a.sesso.trimmed().isEmpty())
+            sesso = a.sesso.trimmed().compare(QLatin1String("MASCHILE"), Qt::CaseInsensitive) == 0 ? QStringLiteral("M")
+                                                                                                     : QStringLiteral("F");
+        testo(sesso);
+        testo(a.luogoNascita);
+        testo(a.provinciaNascita.rightJustified(2, u' '));
+    } else {
+        vuoti(4);
+        testo(QStringLiteral("  "));
+    }
+    testo(a.comuneDomicilio);
+    testo(a.provinciaDomicilio.rightJustified(2, u' '));
+    testo(a.indirizzoDomicilio.trimmed());
+    testo(a.codiceFiscaleCoobbligato.leftJustified(16, u' '));
+    testo(a.codiceCoobbligato.rightJustified(2, u' '));
+    vuoti(107); // the sections before the IMU section
+
+    double totale = 0, detrazioni = 0;
+    for (int g = 0; g < LineePerModello; ++g) {
+        if (prossima < linee.size()) {
+            const LineaIMU& l = linee[prossima++];
+            testo(l.codiceComune.leftJustified(4, u' '));
+            testo(l.ravvedimento ? QStringLiteral("X") : QString());
+            testo(QString());
+            testo(l.acconto ? QStringLiteral("Yes") : QString());
+            testo(l.saldo ? QStringLiteral("Yes") : QString());
+            testo(QString::number(l.numeroImmobili));
+            testo(l.codiceTributo);
+            testo(l.codiceTributo == QLatin1String("3912") ? QStringLiteral("0101") : QString());
+            testo(l.anno);
+            importo(l.importo);
+            testo(QString());
+            totale += l.importo;
+            detrazioni += l.detrazione;
+        } else {
+            testo(QStringLiteral("    "));
+            vuoti(9);
+            testo(QStringLiteral("  "));
+        }
+    }
+    totale = ArrotondaDecimali(totale, 2);
+    detrazioni = ArrotondaDecimali(detrazioni, 2);
+    importo(detrazioni);
+    importo(totale);
+    vuoti(2);
+    testo(QStringLiteral("+"));
+    importo(totale);
+    vuoti(50); // the sections after the IMU section
+    importo(totale);
+    QString iban = a.iban;
+    iban.remove(u' ');
+    testo(iban.mid(2).toUpper().leftJustified(25, u' '));
+    return {std::move(v), totale, detrazioni};
+}
+
+void StampaPDFModificabile(CorsaModelloF24& corsa)
+{
+    const SezioneIMU sezione = corsa.PreparaSezioneIMU();
+    const AnagraficaF24 anagrafica = LeggiAnagraficaF24(corsa.soggetti);
+    size_t prossima = 0;
+
+    StampaModello stampa;
+    stampa.cartellaModello = QDir(corsa.archivio.cartelle().sistema).filePath(QString::fromLatin1(CartellaModelloF24));
+    stampa.tabella = TabellaPosizioniModificabile;
+    stampa.modificabile = true;
+    stampa.intestazione = corsa.Intestazione();
+    stampa.cartellaTemporanea = corsa.archivio.cartelle().temp;
+    stampa.informazioni = InformazioniModelloF24();
+    stampa.documento = corsa.Documento();
+    stampa.silenzioso = corsa.argomenti.lSilent;
+    const QString file = EseguiStampaModello(
+        corsa.archivio, stampa, corsa.nCopie,
+        [&](CompilatorePosizioni& valori, int) {
+            const ValoriModelloF24 v = CompilaPosizioniModificabile(anagrafica, sezione.linee, prossima);
+            for (const ValorePosizione& x : v.valori)
+                valori.ImpostaValore(x.testo, x.righe);
+            if (v.totale > 0)
+                corsa.lAlmenoUno = true;
+            return v.totale > 0;
+        },
+        DisegnoModificabile(corsa.argomenti.nModCount));
+    if (!file.isEmpty() || corsa.argomenti.lSilent)
+        corsa.cResult = file;
 }
 
 } // namespace vx::f24

@@ -1,5 +1,6 @@
 #pragma once
 #include "f24/ModelliPdf.h"
+#include "f24/ModelloF24.h"
 
 #include <QChar>
 #include <QString>
@@ -29,5 +30,16 @@ void DisegnaCampiF24(pdf::DocumentoPdf& copia, QVector<Posizione>& righe, int sl
 // The slip drawer of the fillable run (StampaModello with `modificabile` and
 // POSIZIONIMOD): document number `documento` within a group run, 0 otherwise.
 DisegnoSlip DisegnoModificabile(int documento, QChar separatore = QLatin1Char(','));
+
+// ---- The fillable slips of the F24 entry routine ----
+
+// The values of one fillable slip, one a row of POSIZIONIMOD, consuming up to four lines
+// from `prossima` on. Amounts with two decimals, `separatore` and no thousands separator.
+ValoriModelloF24 CompilaPosizioniModificabile(const AnagraficaF24& anagrafica, const std::vector<LineaIMU>& linee,
+                                              size_t& prossima, QChar separatore = QLatin1Char(','));
+
+// The fillable run of the entry routine (VariantiModelloF24::modificabile): the slips of
+// the run on the F24 model with form fields, merged, through the documents protocol.
+void StampaPDFModificabile(CorsaModelloF24& corsa);
 
 } // namespace vx::f24

@@ -3,7 +3,9 @@
 #include "platform/pdf/ModuloPdf.h"
 #include "setup/ModelliF24.h"
 #include "support/Installazione.h"
+#include "support/MessaggiScriptati.h"
 #include "support/PdfPoppler.h"
+#include "tax/Riepilogo.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -221,6 +223,131 @@ TEST(F24ModificabileTest, GroupDocumentsKeepEveryTaxpayersFieldsWhenMerged)
     EXPECT_EQ(Di(w, "CAMPO21_1")[0].pagina, 4);
     const OggettiPdf o(json);
     EXPECT_EQ(o.acroForm().value("/CO").toArray().size(), 62);
+}
+
+TEST(F24ModificabileTest, ValuesOfAFillableSlipOneARow)
+{
+    AnagraficaF24 p;
+    p.delega = "BANCA";
+    p.codiceFiscale = "RSSMRA80A01H501U";
+    p.cognome = "ROSSI";
+    p.nome = "MARIO";
+    p.dataNascita = QDate(1980, 1, 2);
+    p.sesso = "MASCHILE";
+    p.provinciaNascita = "RM";
+    p.iban = "it 60 X0542811101000000123456";
+    AnagraficaF24 societa = p;
+    societa.persona = false;
+    AnagraficaF24 senzaData = p;
+    senzaData.dataNascita = QDate();
+    senzaData.sesso.clear();
+
+    std::vector<LineaIMU> linee(5);
+    for (size_t i = 0; i < linee.size(); ++i) {
+        linee[i].codiceComune = "H501";
+        linee[i].codiceTributo = i == 0 ? "3912" : "3918";
+        linee[i].anno = "2021";
+        linee[i].acconto = true;
+        linee[i].ravvedimento = i == 1;
+        linee[i].numeroImmobili = 2;
+        linee[i].importo = 1234.5 + i;
+        linee[i].detrazione = i == 0 ? 200 : 0;
+    }
+    size_t prossima = 0;
+    const ValoriModelloF24 primo = CompilaPosizioniModificabile(p, linee, prossima);
+    ASSERT_EQ(primo.valori.size(), 226u);
+    EXPECT_EQ(prossima, 4u);
+    auto t = [](const ValoriModelloF24& v, int i) { return v.valori[size_t(i)].testo; };
+    EXPECT_EQ(t(primo, 0), "-1");
+    EXPECT_EQ(t(primo, 4), "RSSMRA80A01H501U");
+    EXPECT_EQ(t(primo, 8), "02011980");
+    EXPECT_EQ(t(primo, 9), "M");
+    EXPECT_EQ(t(primo, 11), "RM");
+    // the first line group after the 107 values of the sections before
+    const QStringList gruppo{t(primo, 124), t(primo, 125), t(primo, 126), t(primo, 127), t(primo, 128), t(primo, 129),
+                             t(primo, 130), t(primo, 131), t(primo, 132), t(primo, 133), t(primo, 134)};
+    EXPECT_EQ(gruppo, (QStringList{"H501", "", "", "Yes", "", "2", "3912", "0101", "2021", "1234,50", ""}));
+    EXPECT_EQ(t(primo, 136), "X"); // the late-payment mark of line 2
+    EXPECT_EQ(t(primo, 168), "200,00");
+    EXPECT_EQ(t(primo, 169), "4944,00");
+    EXPECT_EQ(t(primo, 172), "+");
+    EXPECT_EQ(t(primo, 173), "4944,00");
+    EXPECT_EQ(t(primo, 224), "4944,00");
+    EXPECT_EQ(t(primo, 225), "60X0542811101000000123456");
+    for (const auto& v : primo.valori)
+        EXPECT_EQ(v.righe, 0);
+    // the second slip: one line, then empty groups of four blanks, nine empty values, two blanks
+    const ValoriModelloF24 secondo = CompilaPosizioniModificabile(p, linee, prossima);
+    EXPECT_EQ(t(secondo, 133), "1238,50");
+    EXPECT_EQ(t(secondo, 135), "    ");
+    EXPECT_EQ(t(secondo, 145), "  ");
+    EXPECT_EQ(t(secondo, 168), "0,00");
+    // a company: four empty values and two blanks; no birth date: empty
+    size_t zero = 0;
+    const ValoriModelloF24 s = CompilaPosizioniModificabile(societa, linee, zero);
+    EXPECT_EQ((QStringList{t(s, 7), t(s, 8), t(s, 9), t(s, 10), t(s, 11)}), (QStringList{"", "", "", "", "  "}));
+    zero = 0;
+    const ValoriModelloF24 n = CompilaPosizioniModificabile(senzaData, linee, zero, '.');
+    EXPECT_EQ(t(n, 8), "");
+    EXPECT_EQ(t(n, 9), "");
+    EXPECT_EQ(t(n, 133), "1234.50");
+}
+
+TEST(F24ModificabileTest, TheEntryRoutineMakesAFillableSlipOfEveryFourLines)
+{
+    ModelloModificabile m;
+    db::Table comuni, soggetti, riepilogo, dettaglio;
+    m.inst.archivio.apri(comuni, Cartella::Sistema, "COMUNI");
+    comuni.append();
+    comuni["COMUNE"] = "ROMA";
+    comuni["CODICE"] = "H501";
+    comuni.post();
+    m.inst.archivio.apri(soggetti, Cartella::Dati, "SOGGETTI");
+    soggetti.append();
+    soggetti["COGNOME-RAGSOC"] = "ROSSI";
+    soggetti["NOME"] = "MARIO";
+    soggetti["NATURA"] = "PERSONA FISICA";
+    soggetti["SESSO"] = "MASCHILE";
+    soggetti["CODFIS"] = "RSSMRA80A01H501U";
+    soggetti.post();
+    const qint64 id = soggetti.lastAutoInc();
+    soggetti.locate("IDUNICO", id);
+    CreaTabelleRiepilogo(riepilogo, dettaglio);
+    riepilogo.append();
+    riepilogo["IDSOGGETTO"] = id;
+    riepilogo["COMUNE"] = "ROMA";
+    for (const auto& [k, v] : {std::pair{"AP1", 100.0}, std::pair{"AL1-COMUNE", 50.0}, std::pair{"AL1-STATO", 40.0},
+                               std::pair{"UP1-COMUNE", 30.0}, std::pair{"UP1-STATO", 20.0}, std::pair{"TOTALE", 240.0}})
+        riepilogo[k] = v;
+    riepilogo.post();
+
+    ArgomentiModelloF24 a;
+    a.nTipo = F24Acconto;
+    a.lSilent = true;
+    a.lModificabile = true;
+    a.nModCount = 3;
+    a.riepilogo = &riepilogo;
+    VariantiModelloF24 varianti;
+    varianti.modificabile = StampaPDFModificabile;
+    QString file;
+    {
+        vx::test::ConMessaggiScriptati box;
+        file = EseguiModelloF24(m.inst.archivio, soggetti, a, &varianti);
+    }
+    EliminaTabelleRiepilogo(riepilogo, dettaglio);
+    ASSERT_EQ(file, QDir(m.inst.temp).filePath(QStringLiteral("F24 %1.PDF").arg(id)));
+    EXPECT_TRUE(vx::test::QpdfCheck(file));
+    EXPECT_EQ(vx::test::PaginePdf(file), 6);
+    const auto w = Widgets(vx::test::QpdfJson(file));
+    // five lines: four on slip 1, one on slip 2; the acconto boxes checked
+    EXPECT_EQ(Di(w, "ICI-ADDENDO-DEBITO-R1-1_3").value(0).valore, "u:100,00");
+    EXPECT_EQ(Di(w, "ICI-ADDENDO-DEBITO-R1-2_3").value(0).valore, "u:30,00"); // 3930 sorts after 3925
+    EXPECT_EQ(Di(w, "ICI-ADDENDO-DEBITO-R2-2_3").value(0).valore, "u:");
+    EXPECT_EQ(Di(w, "CAMPO1281_3").value(0).valore, "/Yes");
+    EXPECT_EQ(Di(w, "ICI-SALDO1_3").value(0).valore, "u:210,00");
+    EXPECT_EQ(Di(w, "SALDO-FINALE2_3").value(0).valore, "u:30,00");
+    EXPECT_EQ(Di(w, "CAMPO71_3").value(0).valore, "u:ROSSI");
+    EXPECT_TRUE(QDir(m.inst.temp).entryList({"F24_*"}, QDir::Files).isEmpty());
 }
 
 #ifdef VX_CON_QJSENGINE
