@@ -6,6 +6,7 @@
 #include "core/DatiMainForm.h"
 #include "entry/CodiceFiscale.h"
 #include "entry/ui/DialoghiDichiarazione.h"
+#include "reports/ui/DichiarazioneIMUForm.h"
 #include "reports/ui/LettereForm.h"
 #include "reports/ui/StampeRiepilogo.h"
 #include "entry/ui/InserimentoDati.h"
@@ -399,6 +400,7 @@ void ComponiMainForm(TMainForm& finestra)
         CollegaDialoghiTabelle(finestra, inserimento, dichiarazione);
         CollegaLettere(finestra);
         CollegaStampeRiepilogo(finestra);
+        CollegaStampaDichiarazione(finestra);
         DatiMainForm& d = finestra.dati();
         QWidget* area = finestra.cxTabSheetRAVVOPE()->area();
         if (!finestra.parametriMesi())

@@ -137,6 +137,7 @@ OpzioniDisegno OpzioniDisegno::Dichiarazione()
     o.scostamento = 3;
     o.saltaVuote = true;
     o.usaParte = true;
+    o.puntiMinimi = 4; // shrunk to a legible size, never to nothing
     return o;
 }
 
@@ -163,7 +164,9 @@ void DisegnaPosizioni(pdf::DocumentoPdf& doc, int pagina, QVector<Posizione>& ri
             allineamento = Allineamento::Centro;
         const Carattere c = opz.fontDallaRiga ? pdf::CarattereDaNumero(r.font) : Carattere::CourierBold;
         const double base = opz.puntiDallaRiga ? double(r.fontSize) : PuntiF24(r.fontSize);
-        const double punti = PuntiAdattati(c, base, r.stringa, r.dim);
+        double punti = PuntiAdattati(c, base, r.stringa, r.dim);
+        if (punti < base && punti < opz.puntiMinimi)
+            punti = std::min(base, opz.puntiMinimi);
         const double h = pdf::AltezzaTesto(c, punti);
         if (punti <= 0 || r.stringa.isEmpty())
             continue; // nothing shows

@@ -85,6 +85,7 @@ struct OpzioniDisegno {
     bool saltaVuote = false;     // rows with an empty value are skipped (declaration)
     bool svuotaIban = false;     // rows whose name contains "IBAN" are emptied first
     bool usaParte = false;       // PARTE 2 moves to the next page for that row and the rest
+    double puntiMinimi = 0;      // a text shrunk by the fit rule stays at least this size (declaration: 4)
 
     // The F24 slip (its IBAN only on page 1), the simplified F24, the declaration.
     static OpzioniDisegno F24(int pagina);

@@ -1,7 +1,18 @@
 #include "reports/DichiarazioneIMU.h"
 
+#include "core/Archivio.h"
+#include "core/DatiMainForm.h"
+#include "core/Documenti.h"
+#include "core/Navigazione.h"
+#include "entry/Immobili.h"
+#include "f24/ModelliPdf.h"
 #include "platform/Formati.h"
+#include "platform/Messaggi.h"
 #include "platform/Table.h"
+#include "platform/pdf/DocumentoPdf.h"
+
+#include <QDir>
+#include <QFile>
 
 namespace vx {
 
@@ -238,6 +249,103 @@ QStringList ValoriModelloDichiarazione(const DatiDichiarazioneIMU& d, int n, int
         AggiungiVuoti(v, 4);
     v << QString::number(n) << QString::number(modelli) << Formati::data(Data(d.dichiarazione, "DATA"));
     return v;
+}
+
+namespace {
+
+// Deletes the temporary files on every way out.
+struct FileTemporanei {
+    QStringList file;
+    ~FileTemporanei()
+    {
+        for (const QString& f : file)
+            QFile::remove(f);
+    }
+};
+
+} // namespace
+
+QString StampaDichiarazioneIMU(const Archivio& archivio, DatiMainForm& d)
+{
+    db::Table& dichiarazioni = d.DBISAMTableDICHIARAZIONI;
+    db::Table& soggetti = d.DBISAMTableSOGGETTI;
+    if (!dichiarazioni.active() || dichiarazioni.isEmpty() || !soggetti.active() || soggetti.isEmpty()) {
+        MostraInformazione(QStringLiteral("Nessuna dichiarazione inserita per il soggetto selezionato"));
+        return {};
+    }
+    // the selected declaration's frames numbered in their order
+    if (d.DBISAMTableQUADROIMMOBILI.active())
+        OrdinaImmobiliSoggetto(d.DBISAMTableQUADROIMMOBILI, false);
+
+    const QString cartella = QDir(archivio.cartelle().sistema).filePath(QString::fromLatin1(f24::CartellaDichiarazione));
+    const QVector<f24::Posizione> posizioni = f24::LeggiPosizioni(cartella);
+    if (posizioni.size() != RigheModelloDichiarazione)
+        throw f24::ErroreModello(QStringLiteral("La tabella delle coordinate del modello di dichiarazione ha %1 righe invece di %2")
+                                     .arg(posizioni.size())
+                                     .arg(RigheModelloDichiarazione));
+    const pdf::DocumentoPdf modello1(QDir(cartella).filePath(QString::fromLatin1(FileDichiarazione1)));
+    const pdf::DocumentoPdf modello2(QDir(cartella).filePath(QString::fromLatin1(FileDichiarazione2)));
+    const pdf::InformazioniDocumento info{QStringLiteral("Corvane Srl"), QStringLiteral("Dichiarazione IMU"),
+                                          QStringLiteral("Vantix IMU 2021"), QStringLiteral("Corvane Srl (www.corvane.it)")};
+    const f24::OpzioniDisegno opzioni = f24::OpzioniDisegno::Dichiarazione();
+    const qint64 idSoggetto = soggetti.fieldByName(QStringLiteral("IDUNICO")).asLargeInt();
+
+    FileTemporanei temporanei;
+    int contatore = 1;
+    for (dichiarazioni.first(); !dichiarazioni.eof(); dichiarazioni.next()) {
+        ImpostaIntervalliDichiarazione(d); // its parts, also where no scroll handler does it
+        const DatiDichiarazioneIMU dati = LeggiDatiDichiarazione(dichiarazioni, soggetti, d.DBISAMTableDICHIARANTI,
+                                                                 d.DBISAMTableCONTITOLARI, d.DBISAMTableQUADROIMMOBILI,
+                                                                 d.DBISAMTableANNOTAZIONI);
+        const int modelli = NumeroModelli(dati);
+        const QList<int> passate = PassateModelli(modelli);
+        for (int passata = 0; passata < passate.size(); ++passata) {
+            const int copie = passate[passata];
+            pdf::DocumentoPdf doc;
+            for (int r = 0; r < copie; ++r)
+                doc.accoda(modello1);
+            for (int r = 0; r < copie; ++r)
+                doc.accoda(modello2);
+            for (int r = 1; r <= copie; ++r) {
+                const int n = ModelliPerPassata * passata + r;
+                QVector<f24::Posizione> righe = posizioni;
+                f24::CompilatorePosizioni valori(righe);
+                for (const QString& v : ValoriModelloDichiarazione(dati, n, modelli))
+                    valori.ImpostaValore(v);
+                for (int primaPagina : {2 * r - 1, 2 * copie + 2 * r - 1}) {
+                    pdf::Allineamento allineamento = pdf::Allineamento::Sinistra;
+                    f24::DisegnaPosizioni(doc, primaPagina, righe, opzioni, allineamento);
+                }
+            }
+            const QString nome = NomeFileDocumento(
+                archivio, QDir(archivio.cartelle().temp).filePath(QStringLiteral("DIC_IMU_%1").arg(contatore)), QStringLiteral("PDF"),
+                true, false);
+            ++contatore;
+            temporanei.file << nome;
+            doc.impostaInformazioni(info);
+            doc.salva(nome);
+            AttendiFile(nome, 5000);
+        }
+    }
+
+    pdf::DocumentoPdf unito(temporanei.file.first());
+    for (qsizetype i = 1; i < temporanei.file.size(); ++i)
+        unito.accodaFile(temporanei.file[i]);
+
+    const bool registro = archivio.opzioni().regDocumenti;
+    const QString cartellaDoc = CartellaDocumenti(archivio, idSoggetto);
+    QString titolo = QStringLiteral("Dichiarazione IMU 2021");
+    if (!registro)
+        titolo += u' ' + NomeFileSicuro((soggetti.fieldByName(QStringLiteral("COGNOME-RAGSOC")).asString().trimmed() + u' ' +
+                                         soggetti.fieldByName(QStringLiteral("NOME")).asString())
+                                            .trimmed());
+    RichiestaDocumento richiesta;
+    richiesta.base = QDir(cartellaDoc).filePath(titolo);
+    richiesta.estensione = QStringLiteral("PDF");
+    richiesta.sostituisciSenzaChiedere = !registro;
+    richiesta.idSoggetto = idSoggetto;
+    richiesta.documenti = d.DBISAMTableDOCUMENTI.active() ? &d.DBISAMTableDOCUMENTI : nullptr;
+    return ProduciDocumento(archivio, richiesta, [&](const QString& percorso) { unito.salva(percorso); });
 }
 
 } // namespace vx

@@ -9,6 +9,8 @@
 
 namespace vx {
 
+class Archivio;
+class DatiMainForm;
 namespace db {
 class Table;
 }
@@ -65,5 +67,17 @@ int NumeroModelli(const DatiDichiarazioneIMU& d);
 
 // The 169 values of copy n (1 .. modelli) in the order of the coordinate rows.
 QStringList ValoriModelloDichiarazione(const DatiDichiarazioneIMU& d, int n, int modelli);
+
+// The model files of SystemPath + "/DICHIARAZIONE".
+inline constexpr const char* FileDichiarazione1 = "dichiarazioneIMU-1.pdf";
+inline constexpr const char* FileDichiarazione2 = "dichiarazioneIMU-2.pdf";
+
+// "Stampa dichiarazione IMU": every declaration of the window's current taxpayer, one after
+// the other, on the model copies its co-owners and frames need (passes of five copies, one
+// temporary file each, merged), saved as "Dichiarazione IMU 2021" (with the taxpayer's name
+// when the register is off), opened and registered. The file written; empty when there is
+// no declaration (after the information box) or the user cancelled the overwrite question.
+// The temporary files are deleted on every way out.
+QString StampaDichiarazioneIMU(const Archivio& archivio, DatiMainForm& tabelle);
 
 } // namespace vx

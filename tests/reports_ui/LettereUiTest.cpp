@@ -8,6 +8,7 @@
 #include "core/ui/MainForm.h"
 #include "entry/Appunti.h"
 #include "platform/Orologio.h"
+#include "reports/ui/DichiarazioneIMUForm.h"
 #include "reports/ui/LettereForm.h"
 #include "support/MessaggiScriptati.h"
 #include "tax/Riepilogo.h"
@@ -134,6 +135,15 @@ TEST_F(LettereUiTest, UnreadableBaseTextLeavesTheDialogOpenWithStampaDisabled)
     EXPECT_THAT(box.ultimo().testo.toStdString(), ::testing::HasSubstr("rotto.rtf"));
     QTest::mouseClick(f.cxButtonANNULLA, Qt::LeftButton);
     EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(LettereUiTest, DeclarationPrintActionRunsForTheCurrentTaxpayer)
+{
+    CollegaStampaDichiarazione(*finestra);
+    ASSERT_TRUE(finestra->dati().DBISAMTableSOGGETTI.locate("IDUNICO", verdi));
+    EXPECT_TRUE(finestra->azioni().esegui("ActionStampaDichiarazione"));
+    ASSERT_EQ(box.messaggi().size(), 1);
+    EXPECT_EQ(box.ultimo().testo, "Nessuna dichiarazione inserita per il soggetto selezionato.");
 }
 
 } // namespace

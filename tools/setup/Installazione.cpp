@@ -1,4 +1,5 @@
 #include "Installazione.h"
+#include "ModelliDichiarazione.h"
 #include "TestiBase.h"
 #include "DatiComuni.h"
 #include "ModelliF24.h"
@@ -342,6 +343,7 @@ QString CreaInstallazione(const OpzioniInstallazione& opz, QTextStream& log)
     RiempiComuni(SystemPath, opz.cartellaDati, log);
     RiempiAliquote(SystemPath, password, log);
     CreaModelliF24(SystemPath, opz.cartellaDati, log);
+    CreaModelliDichiarazione(SystemPath, log);
 
     // An existing archive is never touched: only missing tables are created.
     data::CreaTabelleMancanti(DataPath, data::SchemiArchivio());
