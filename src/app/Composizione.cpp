@@ -33,6 +33,7 @@
 #include "core/ui/Azioni.h"
 #include "f24/F24Modificabile.h"
 #include "f24/ui/StampeF24.h"
+#include "imports/ui/AzioniImportazione.h"
 #include "services/ServerProduttore.h"
 #include "tax/AggiornamentoAliquote.h"
 #include "reports/ui/AzioniElenchi.h"
@@ -414,6 +415,8 @@ void ComponiMainForm(TMainForm& finestra)
             attive.modificabile = true;
             f24::ComponiStampeF24(finestra, attive).varianti.modificabile = f24::StampaPDFModificabile;
         }
+        imports::CollegaImportazioni(finestra);
+        f24::ComponiStampeF24(finestra);
         CollegaStampeElenchi(finestra);
         if (area->findChild<TPaginaRavvedimentoOperoso*>())
             return;

@@ -1,4 +1,8 @@
+#include "app/Composizione.h"
 #include "core/Globali.h"
+#include "core/ui/MainForm.h"
+#include "imports/ui/AzioniImportazione.h"
+#include "platform/Settings.h"
 #include "core/Tabelle.h"
 #include "imports/ImportaZems.h"
 #include "imports/ui/ImportaZemsForm.h"
@@ -161,4 +165,63 @@ TEST(ImportaDatiZems, OneTransaction)
     const qint64 ultimo = ImportaDatiZems(inst.archivio, d, false, 0);
     EXPECT_EQ(Conta("SOGGETTI"), 2);
     EXPECT_EQ(Conta("IMMOBILI", "IDSOGGETTO", ultimo), 1);
+}
+
+namespace {
+
+// The program's main window over a scratch installation.
+class FinestraZems : public ::testing::Test {
+protected:
+    FinestraZems()
+    {
+        impostazioni = Impostazioni::CaricaDaTesto(Impostazioni::Componi(
+            {{Impostazioni::ChiaveProdotto,
+              {{"BinPath", inst.bin}, {"TempPath", inst.temp}, {"TestiPath", inst.testi}, {"DataPath", inst.dati}, {"SystemPath", inst.sistema}}},
+             {Impostazioni::SezioneInstallazione, {{ImpostazionePasswordDatabase, test::InstallazioneProva::Password}}}}));
+        TMainForm::Opzioni opzioni;
+        opzioni.splash = false;
+        finestra = std::make_unique<TMainForm>(impostazioni, opzioni);
+        finestra->avvio().ImpostaEstensioni(&estensioni);
+        finestra->FormCreate();
+        finestra->show();
+        QApplication::processEvents();
+    }
+    ~FinestraZems() override { ImpostaSceltaFileZems({}); }
+
+    test::InstallazioneProva inst;
+    test::MessaggiScriptati messaggi;
+    MessaggiImpostati impostati{messaggi};
+    Impostazioni impostazioni;
+    EstensioniAvvioProgramma estensioni;
+    std::unique_ptr<TMainForm> finestra;
+};
+
+} // namespace
+
+TEST_F(FinestraZems, TheNewTaxpayerBecomesTheCurrentRow)
+{
+    db::Table& s = finestra->dati().DBISAMTableSOGGETTI;
+    ASSERT_TRUE(s.active());
+    s.append();
+    s["COGNOME-RAGSOC"] = "ESISTENTE";
+    s.post();
+    const QString file = ScriviZems(inst, "d.ZEMS");
+    QString cartellaProposta = "-";
+    ImpostaSceltaFileZems([&](QWidget*, const QString& cartella) {
+        cartellaProposta = cartella;
+        return file;
+    });
+    QuandoAppare<TImportaZemsForm>([](TImportaZemsForm* f) {
+        f->cxButtonOK->click();
+        f->cxButtonOK->click();
+    });
+    ActionImportaZEMSExecute(*finestra);
+    EXPECT_EQ(cartellaProposta, finestra->avvio().archivio().cartelle().documentiUtente); // no ZE.M.S. key in the settings
+    EXPECT_EQ(s.recordCount(), 2);
+    EXPECT_EQ(s["COGNOME-RAGSOC"].asString(), "ROSSI");
+
+    // a cancelled choice does nothing
+    ImpostaSceltaFileZems([](QWidget*, const QString&) { return QString(); });
+    ActionImportaZEMSExecute(*finestra);
+    EXPECT_EQ(s.recordCount(), 2);
 }
