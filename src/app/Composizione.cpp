@@ -32,6 +32,7 @@
 #include "entry/ui/TabellaIntermediari.h"
 #include "core/ui/Azioni.h"
 #include "f24/F24Modificabile.h"
+#include "f24/ui/InvioTelematico.h"
 #include "f24/ui/StampeF24.h"
 #include "imports/ui/AzioniImportazione.h"
 #include "services/ServerProduttore.h"
@@ -413,7 +414,14 @@ void ComponiMainForm(TMainForm& finestra)
         {
             f24::AzioniF24Attive attive;
             attive.modificabile = true;
-            f24::ComponiStampeF24(finestra, attive).varianti.modificabile = f24::StampaPDFModificabile;
+            attive.telematico = true;
+            f24::EntrataF24Finestra& entrata = f24::ComponiStampeF24(finestra, attive);
+            entrata.varianti.modificabile = f24::StampaPDFModificabile;
+            const Archivio& archivio = finestra.avvio().archivio();
+            entrata.varianti.telematico = [&finestra, &archivio](f24::CorsaModelloF24& corsa) {
+                f24::EseguiInvioTelematicoF24(corsa, &finestra,
+                                              [&archivio](QWidget* p) { return EseguiTabellaIntermediari(archivio, true, p); });
+            };
         }
         imports::CollegaImportazioni(finestra);
         f24::ComponiStampeF24(finestra);

@@ -18,6 +18,7 @@
 
 #include "platform/Orologio.h"
 #include "platform/Table.h"
+#include "tax/Riepilogo.h"
 
 using namespace vx;
 using namespace vx::f24;
@@ -386,4 +387,66 @@ TEST(InvioTelematico, AnagraficaDalleTabelle)
     });
     EXPECT_EQ(EseguiInvioTelematico(inst.archivio, soggetti, {Riga("H501", "3918", 1)}), QString());
     EXPECT_EQ(mostrato, "ALFA|0115551234||Edilizia Nord Srl|01/06/2021");
+}
+
+// The telematic run of the F24 entry routine: the lines built from the summary reach the
+// dialog and the file.
+TEST(InvioTelematico, DalleRigheDelRiepilogoAlFile)
+{
+    test::InstallazioneProva inst;
+    test::MessaggiScriptati messaggi;
+    MessaggiImpostati impostati(messaggi);
+    db::Table comuni;
+    inst.archivio.apri(comuni, Cartella::Sistema, "COMUNI");
+    comuni.append();
+    comuni["COMUNE"] = "ROMA";
+    comuni["CODICE"] = "H501";
+    comuni.post();
+    db::Table soggetti;
+    inst.archivio.apri(soggetti, Cartella::Dati, "SOGGETTI");
+    soggetti.append();
+    soggetti["NATURA"] = "PERSONA FISICA";
+    soggetti["COGNOME-RAGSOC"] = "ROSSI";
+    soggetti["NOME"] = "MARIO";
+    soggetti["CODFIS"] = "RSSMRA80A01H501U";
+    soggetti.post();
+    const qint64 id = soggetti.lastAutoInc();
+    soggetti.locate("IDUNICO", id);
+    db::Table riepilogo, dettaglio;
+    CreaTabelleRiepilogo(riepilogo, dettaglio);
+    riepilogo.append();
+    riepilogo["IDSOGGETTO"] = id;
+    riepilogo["COMUNE"] = "ROMA";
+    riepilogo["AL1-COMUNE"] = 300.0;
+    riepilogo["AL1-STATO"] = 200.0;
+    riepilogo["AL-IMMOBILI"] = 2.0;
+    riepilogo["TOTALE"] = 500.0;
+    riepilogo.post();
+
+    test::TempDir cartella;
+    int righe = 0;
+    QTimer::singleShot(0, [&] {
+        auto* f = qobject_cast<TInvioTelematicoForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(f, nullptr);
+        righe = f->cxGridSEZIONEIMU->rowCount();
+        f->scegliCartella = [&](QWidget*, const QString&) { return cartella.path(); };
+        QTest::mouseClick(f->cxButtonFISCONLINE, Qt::LeftButton);
+    });
+    ArgomentiModelloF24 a;
+    a.nTipo = F24Acconto;
+    a.lInvioTelematico = true;
+    a.riepilogo = &riepilogo;
+    VariantiModelloF24 varianti;
+    varianti.telematico = [](CorsaModelloF24& corsa) { EseguiInvioTelematicoF24(corsa); };
+    const QString file = EseguiModelloF24(inst.archivio, soggetti, a, &varianti);
+    EliminaTabelleRiepilogo(riepilogo, dettaglio);
+    EXPECT_EQ(righe, 2);
+    EXPECT_EQ(file, cartella.file("RSSMRA80A01H501U.F24"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray t = f.readAll();
+    ASSERT_EQ(t.size(), 4 * 1900);
+    // the V record's first IMU line: municipality, flags (acconto), properties, and its tax code
+    EXPECT_EQ(t.mid(2 * 1900 + 1052, 11), "H5010010002");
+    EXPECT_EQ(t.mid(2 * 1900 + 1078, 4), "3918");
 }

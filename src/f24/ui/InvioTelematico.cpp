@@ -613,4 +613,11 @@ QString EseguiInvioTelematico(const Archivio& archivio, db::Table& soggetti, con
     return f.cResult;
 }
 
+void EseguiInvioTelematicoF24(CorsaModelloF24& corsa, QWidget* parent, std::function<qint64(QWidget*)> scegliIntermediario)
+{
+    const SezioneIMU sezione = corsa.PreparaSezioneIMU();
+    corsa.cResult = EseguiInvioTelematico(corsa.archivio, corsa.soggetti, RigheDaSezioneIMU(sezione.linee), parent,
+                                          std::move(scegliIntermediario));
+}
+
 } // namespace vx::f24

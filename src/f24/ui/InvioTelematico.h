@@ -1,4 +1,5 @@
 #pragma once
+#include "f24/ModelloF24.h"
 #include "f24/Telematico.h"
 
 #include <QDialog>
@@ -156,6 +157,12 @@ private:
 // intermediary is the first of INTERMEDIARIOF24. The file written, or empty.
 QString EseguiInvioTelematico(const Archivio& archivio, db::Table& soggetti, const QVector<RigaTelematica>& righe,
                               QWidget* parent = nullptr,
+                              std::function<qint64(QWidget*)> scegliIntermediario = {});
+
+// The telematic variant of the F24 entry routine: the run's lines (with the minimum-payment
+// questions) shown in the dialog for the run's taxpayer; the file written is the run's
+// result.
+void EseguiInvioTelematicoF24(CorsaModelloF24& corsa, QWidget* parent = nullptr,
                               std::function<qint64(QWidget*)> scegliIntermediario = {});
 
 } // namespace f24
