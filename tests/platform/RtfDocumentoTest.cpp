@@ -57,6 +57,10 @@ TEST(RtfDocumento, ReplacementKeepsControlWordsDelimited)
         {"{\\rtf1 x\\u8364?y}", "€", "é€ü", "{\\rtf1 x\\'e9\\'80\\'fcy}", "xé€üy"},
         {"{\\rtf1 x\\uc2\\u1234\\'41\\'42y}", QString(QChar(1234)), "\u4e2d", "{\\rtf1 x\\uc2{\\uc1\\u20013?}y}", "x\u4e2dy"},
         {"{\\rtf1 a\\par b}", "\nb", "\tc", "{\\rtf1 a\\tab c}", "a\tc"},
+        {"{\\rtf1\\b\nxy-z}", "xy", "", "{\\rtf1\\b\n-z}", "-z"}, // a line end already ends the word
+        {"{\\rtf1 a\\par\\tab b}", "\t", "c", "{\\rtf1 a\\par cb}", "a\ncb"}, // the blank was \\tab's delimiter
+        {"{\\rtf1\\uc0 \\u8364\\'e0}", "à", "5", "{\\rtf1\\uc0 \\u8364 5}", "€5"},
+        {"{\\rtf1 {x\\generator y}z}", "x", "", "{\\rtf1 {{}\\generator y}z}", "yz"}, // the group stays text
     };
     for (const Caso& c : casi) {
         RtfDocumento d(c.rtf);

@@ -26,6 +26,14 @@ int Esadecimale(char c)
 // A byte that would run on into a control word written right before it.
 bool Prolunga(char c) { return Lettera(c) || Cifra(c) || c == ' ' || c == '-'; }
 
+// The next byte from `da` that is no line end is a backslash.
+bool SegueControllo(const QByteArray& b, qsizetype da)
+{
+    while (da < b.size() && (b[da] == '\r' || b[da] == '\n'))
+        ++da;
+    return da < b.size() && b[da] == '\\';
+}
+
 bool Destinazione(const QByteArray& parola)
 {
     static const char* const nomi[] = {
@@ -171,6 +179,7 @@ void RtfDocumento::analizza()
             continue;
         }
         if (c == '\r' || c == '\n') {
+            legato = false; // a line end ends a control word as well
             ++i;
             continue;
         }
@@ -215,6 +224,7 @@ void RtfDocumento::analizza()
                 // the fallback characters that follow belong to it
                 int resto = stato.uc;
                 qsizetype j = i;
+                bool ultimaParola = false; // the last fallback read is a control word without delimiter
                 while (resto > 0 && j < n) {
                     const char f = b[j];
                     if (f == '{' || f == '}')
@@ -226,26 +236,32 @@ void RtfDocumento::analizza()
                     if (f == '\\') {
                         if (j + 1 >= n)
                             break;
-                        if (b[j + 1] == '\'')
+                        ultimaParola = false;
+                        if (b[j + 1] == '\'') {
                             j = std::min(n, j + 4);
-                        else if (Lettera(b[j + 1]))
-                            j = leggiParola(j + 1).fine;
-                        else
+                        } else if (Lettera(b[j + 1])) {
+                            const Parola q = leggiParola(j + 1);
+                            j = q.fine;
+                            ultimaParola = !q.delimitata;
+                        } else {
                             j += 2;
+                        }
                     } else {
+                        ultimaParola = false;
                         ++j;
                     }
                     --resto;
                 }
                 aggiungi(QChar(char16_t(v)), inizio, j, l);
+                // with no fallback read, digits written next would run on into it
+                legato = j == p.fine ? !p.delimitata : ultimaParola;
                 i = j;
-                legato = false;
                 continue;
             }
             const QChar simbolo = Simbolo(p.nome);
             if (!simbolo.isNull()) {
                 aggiungi(simbolo, inizio, i, legato);
-                legato = false;
+                legato = !p.delimitata;
                 continue;
             }
             legato = !p.delimitata;
@@ -340,13 +356,19 @@ int RtfDocumento::sostituisci(int inizio, int lunghezza, const QString& nuovo)
     // the replaced characters, last first, so that earlier positions stay valid
     for (int k = inizio + lunghezza - 1; k > inizio; --k) {
         const Carattere& c = m_caratteri[k];
-        const bool spazio = c.legato && c.fine < b.size() && Prolunga(b[c.fine]);
-        b.replace(c.inizio, c.fine - c.inizio, spazio ? QByteArray(" ") : QByteArray());
+        // the control word before it stays (unless it is the replaced character before)
+        const bool tolto = m_caratteri[k - 1].fine == c.inizio;
+        const bool spazio = c.legato && !tolto && c.fine < b.size() && Prolunga(b[c.fine]);
+        // a group must not begin with what followed the character (it could make it a destination)
+        const bool gruppo = c.inizio > 0 && b[c.inizio - 1] == '{' && SegueControllo(b, c.fine);
+        b.replace(c.inizio, c.fine - c.inizio, spazio ? QByteArray(" ") : gruppo ? QByteArray("{}") : QByteArray());
     }
     const Carattere& primo = m_caratteri[inizio];
     QByteArray testo = Codifica(nuovo);
     if (primo.legato && (testo.isEmpty() ? primo.fine < b.size() && Prolunga(b[primo.fine]) : Prolunga(testo[0])))
         testo.prepend(' ');
+    if (testo.isEmpty() && primo.inizio > 0 && b[primo.inizio - 1] == '{' && SegueControllo(b, primo.fine))
+        testo = "{}";
     b.replace(primo.inizio, primo.fine - primo.inizio, testo);
     const qsizetype prima = m_testo.size();
     QByteArray vecchio = std::move(m_byte);
