@@ -9,6 +9,7 @@
 #include "reports/ui/DichiarazioneIMUForm.h"
 #include "reports/ui/LettereForm.h"
 #include "reports/ui/StampeRiepilogo.h"
+#include "imports/ui/ImportaVisura.h"
 #include "entry/ui/InserimentoDati.h"
 #include "entry/ui/CalcoloAree.h"
 #include "entry/ui/CalcoloValoreSC.h"
@@ -403,6 +404,7 @@ void ComponiMainForm(TMainForm& finestra)
         CollegaLettere(finestra);
         CollegaStampeRiepilogo(finestra);
         CollegaStampaDichiarazione(finestra);
+        imports::CollegaImportaVisura(finestra);
         DatiMainForm& d = finestra.dati();
         QWidget* area = finestra.cxTabSheetRAVVOPE()->area();
         if (!finestra.parametriMesi())
