@@ -6,6 +6,7 @@
 #include "core/ui/Griglia.h"
 #include "core/ui/MainForm.h"
 #include "core/ui/PaginaSoggetti.h"
+#include "imports/ui/ImportaArchivioForm.h"
 #include "imports/ui/ImportaZemsForm.h"
 #include "platform/Settings.h"
 
@@ -58,6 +59,10 @@ void ActionImportaZEMSExecute(TMainForm& finestra)
 void CollegaImportazioni(TMainForm& finestra)
 {
     finestra.azioni().ImpostaGestore(QStringLiteral("ActionImportaZEMS"), [&finestra] { ActionImportaZEMSExecute(finestra); });
+    for (int anno = 2012; anno <= 2020; ++anno)
+        finestra.azioni().ImpostaGestore(QStringLiteral("ActionImportaDaIMU%1").arg(anno),
+                                         [&finestra, anno] { ActionImportaDaIMUExecute(finestra, anno); });
+    finestra.azioni().ImpostaGestore(QStringLiteral("ActionImportaDaAltroArchivio"), [&finestra] { ActionImportaDaIMUExecute(finestra, 2021); });
 }
 
 } // namespace vx::imports
