@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (i.graffato != 0 && (i.graffato != 1 || !edificio))
             std::abort();
     }
-    const QString d = vx::imports::DescrizioneParticelle(testo);
+    const QString d = vx::DescrizioneParticelle(testo);
     if (!d.isEmpty() && !d.startsWith(QLatin1String("graffato al")))
         std::abort();
     return 0;
