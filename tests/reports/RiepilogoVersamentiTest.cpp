@@ -402,10 +402,11 @@ TEST(RiepilogoVersamenti, PdfAndRtfOfAKnownTaxpayer)
     // nothing of the body in the foot's band (from the foot line's top down)
     const double bandaPiede = (19.7 / 2.54) * 72 - 7 * 0.905;
     for (const auto& w : test::ParolePdf(pdf)) {
-        if (w.yMax > bandaPiede) {
+        const double yMax = w.y2 * 72 / 25.4; // points from the top
+        if (yMax > bandaPiede) {
             const bool piede = w.testo == "Stampato" || w.testo == "in" || w.testo == "data" || w.testo == "01/06/2021"
                 || w.testo == "Pagina" || w.testo.toInt() > 0;
-            EXPECT_TRUE(piede) << w.testo.toStdString() << " on page " << w.pagina << " at " << w.yMax;
+            EXPECT_TRUE(piede) << w.testo.toStdString() << " on page " << w.pagina << " at " << yMax;
         }
     }
     const QString rtf = dir.file("r.rtf");

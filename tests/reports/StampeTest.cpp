@@ -213,7 +213,7 @@ TEST(Stampe, FootLineWithTheFirmAlsoOnAnEmptyPageAndNoBodyInTheFootBand)
     for (const auto& p : parole) {
         pagine = std::max(pagine, p.pagina);
         if (QRegularExpression("^R\\d+C\\d+$").match(p.testo).hasMatch()) {
-            EXPECT_LT(p.yMax, fondoCornice + 0.5) << p.testo.toStdString() << " page " << p.pagina;
+            EXPECT_LT(p.y2 * 72 / 25.4, fondoCornice + 0.5) << p.testo.toStdString() << " page " << p.pagina;
         }
     }
     EXPECT_GE(pagine, 3);
