@@ -18,36 +18,6 @@ using namespace vx::test;
 
 namespace {
 
-// pdfinfo and qpdf on the file (the words come from pdftotext -bbox, in points).
-int Pagine(const QString& file)
-{
-    const QRegularExpression r("Pages:\\s+(\\d+)");
-    const auto m = r.match(UscitaDi("pdfinfo", {file}));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-QString Info(const QString& file, const QString& chiave)
-{
-    for (const QString& riga : UscitaDi("pdfinfo", {file}).split('\n'))
-        if (riga.startsWith(chiave + ":"))
-            return riga.mid(chiave.size() + 1).trimmed();
-    return {};
-}
-bool Qpdf(const QString& file)
-{
-    QProcess p;
-    p.start("qpdf", {"--check", file});
-    p.waitForFinished(60000);
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-std::vector<ParolaPdf> ParolePagina(const std::vector<ParolaPdf>& parole, int pagina)
-{
-    std::vector<ParolaPdf> r;
-    for (const ParolaPdf& p : parole)
-        if (p.pagina == pagina)
-            r.push_back(p);
-    return r;
-}
-constexpr double Mm = 25.4 / 72;
 
 class StampaDichiarazioneTest : public ArchivioProva {
 protected:
@@ -83,19 +53,19 @@ protected:
         ArchivioProva::TearDown();
     }
     // The words of a page whose text is `t`.
-    static int Conta(const std::vector<ParolaPdf>& parole, const QString& t)
+    static int Conta(const QVector<ParolaPdf>& parole, const QString& t)
     {
         return int(std::count_if(parole.begin(), parole.end(), [&](const ParolaPdf& p) { return p.testo == t; }));
     }
     // A word `t` of page `pagina` lies in the box named `campo`.
-    void inCasella(const std::vector<ParolaPdf>& parole, int pagina, const QString& t, const QString& campo)
+    void inCasella(const QVector<ParolaPdf>& parole, int pagina, const QString& t, const QString& campo)
     {
         const auto caselle = setup::CaselleDichiarazione();
         const auto c = std::find_if(caselle.begin(), caselle.end(), [&](const auto& x) { return x.nome == campo; });
         ASSERT_NE(c, caselle.end()) << campo.toStdString();
         const bool trovata = std::any_of(parole.begin(), parole.end(), [&](const ParolaPdf& w) {
-            return w.pagina == pagina && w.testo == t && w.xMin * Mm >= c->colonna - 0.5 &&
-                   w.xMax * Mm <= c->colonna + c->dim + 0.5 && w.yMin * Mm >= c->riga - 8.5 && w.yMax * Mm <= c->riga;
+            return w.pagina == pagina && w.testo == t && w.x1 >= c->colonna - 0.5 &&
+                   w.x2 <= c->colonna + c->dim + 0.5 && w.y1 >= c->riga - 8.5 && w.y2 <= c->riga;
         });
         EXPECT_TRUE(trovata) << t.toStdString() << " in " << campo.toStdString() << " on page " << pagina;
     }
@@ -117,14 +87,14 @@ TEST_F(StampaDichiarazioneTest, FourCoOwnersAndTwoFramesTakeTwoCopiesOfFourPages
     const QString file = StampaDichiarazioneIMU(archivio, d);
     EXPECT_EQ(file, QDir(ins.temp).filePath("Dichiarazione IMU 2021 ROSSI MARIO.PDF"));
     EXPECT_THAT(apri.aperti, ::testing::ElementsAre(file));
-    EXPECT_EQ(Pagine(file), 8);
-    EXPECT_TRUE(Qpdf(file));
-    EXPECT_EQ(Info(file, "Title"), "Dichiarazione IMU");
-    EXPECT_EQ(Info(file, "Author"), "Corvane Srl");
+    EXPECT_EQ(PaginePdf(file), 8);
+    EXPECT_TRUE(QpdfCheck(file));
+    EXPECT_EQ(InfoPdf(file, "Title"), "Dichiarazione IMU");
+    EXPECT_EQ(InfoPdf(file, "Author"), "Corvane Srl");
     const QStringList rimasti = QDir(ins.temp).entryList({"DIC_IMU_*"}, QDir::Files);
     EXPECT_TRUE(rimasti.isEmpty()) << rimasti.join(",").toStdString();
 
-    const std::vector<ParolaPdf> parole = ParolePdf(file);
+    const QVector<ParolaPdf> parole = ParolePdf(file);
     // pages: copy 1 (1-2) and copy 2 (3-4) of the first file, then the same of the second
     for (int pagina : {1, 5}) {
         inCasella(parole, pagina, "ROSSI", "COGNOME");
@@ -175,8 +145,8 @@ TEST_F(StampaDichiarazioneTest, SixteenFramesMakeTwoPassesAndEveryDeclarationRes
     ApriDocumentoImpostato conApri(apri);
     const QString file = StampaDichiarazioneIMU(archivio, d);
     // ROSSI's first declaration: 2 copies (8 pages); the second: 6 copies, 20 + 4 pages
-    EXPECT_EQ(Pagine(file), 8 + 24);
-    const std::vector<ParolaPdf> parole = ParolePdf(file);
+    EXPECT_EQ(PaginePdf(file), 8 + 24);
+    const QVector<ParolaPdf> parole = ParolePdf(file);
     inCasella(parole, 9, "MILANO", "COMUNE");
     inCasella(parole, 9, "ROSSI", "COGNOME");
     inCasella(parole, 10, "1", "NUMEROMODELLO") ;
