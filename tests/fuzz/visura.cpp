@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
     }
     const QString d = vx::DescrizioneParticelle(testo);
-    if (!d.isEmpty() && !d.startsWith(QLatin1String("graffato al")))
+    if (!d.isEmpty() && !d.startsWith(QLatin1String("graffato al mappale")) && !d.startsWith(QLatin1String("graffato ai mappali")))
         std::abort();
     return 0;
 }
