@@ -1,4 +1,5 @@
 #include "ModelliDichiarazione.h"
+#include "TabellaPosizioni.h"
 
 #include "core/Tabelle.h"
 #include "data/Schemi.h"
@@ -232,19 +233,7 @@ void Disegna(pdf::DocumentoPdf& doc, const QVector<CasellaDichiarazione>& casell
 void ScriviPosizioniDichiarazione(const QString& cartella, const QVector<CasellaDichiarazione>& caselle)
 {
     const db::TableDef def = data::SchemaPOSIZIONI();
-    auto db = db::Database::forTable(cartella, def.name);
-    if (!db->tableExists(def.name))
-        db->createTable(def);
-    {
-        db::Table t;
-        ApriTabella(t, cartella, QString(), def.name);
-        if (!t.isEmpty())
-            return;
-    }
-    db::Transaction tx(db);
-    {
-        db::Table t;
-        ApriTabella(t, cartella, QString(), def.name);
+    RiempiTabellaVuota(cartella, def, [&](db::Table& t) {
         for (const CasellaDichiarazione& c : caselle) {
             t.append();
             t["NOMECAMPO"] = c.nome;
@@ -258,8 +247,7 @@ void ScriviPosizioniDichiarazione(const QString& cartella, const QVector<Casella
             t["PARTE"] = c.parte;
             t.post();
         }
-    }
-    tx.commit();
+    });
 }
 
 } // namespace

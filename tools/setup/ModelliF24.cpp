@@ -1,4 +1,5 @@
 #include "ModelliF24.h"
+#include "TabellaPosizioni.h"
 
 #include "core/Tabelle.h"
 #include "data/Schemi.h"
@@ -395,19 +396,7 @@ void ScriviModello(const QString& file, const QVector<Cornice>& cornici, int cop
 
 void ScriviPosizioni(const QString& cartella, const db::TableDef& def, const QVector<RigaPosizione>& righe, bool modificabile)
 {
-    auto db = db::Database::forTable(cartella, def.name);
-    if (!db->tableExists(def.name))
-        db->createTable(def);
-    {
-        db::Table t;
-        ApriTabella(t, cartella, QString(), def.name);
-        if (!t.isEmpty())
-            return;
-    }
-    db::Transaction tx(db);
-    {
-        db::Table t;
-        ApriTabella(t, cartella, QString(), def.name);
+    RiempiTabellaVuota(cartella, def, [&](db::Table& t) {
         for (const auto& r : righe) {
             t.append();
             t["NOMECAMPO"] = r.nome;
@@ -427,8 +416,7 @@ void ScriviPosizioni(const QString& cartella, const db::TableDef& def, const QVe
             }
             t.post();
         }
-    }
-    tx.commit();
+    });
 }
 
 QStringList TitoliF24(int pagina)

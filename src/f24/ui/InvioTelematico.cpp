@@ -480,12 +480,57 @@ bool TInvioTelematicoForm::VerificaComune()
     return true;
 }
 
+// An intermediary is named and there is something to pay; false (after a message) otherwise.
+bool TInvioTelematicoForm::VerificaIntermediarioECopie()
+{
+    if (anagrafica.intermediario.codFis.isEmpty()) {
+        MostraInformazione(TestoIntermediario);
+        return false;
+    }
+    if (nCopie == 0) {
+        MostraInformazione(TestoNessunImporto);
+        return false;
+    }
+    return true;
+}
+
 QString TInvioTelematicoForm::CartellaScelta()
 {
     const QString c = scegliCartella ? scegliCartella(this, cCartellaDocumenti) : QString();
     if (c.isEmpty() || !QFileInfo(c).isDir())
         return {};
     return c;
+}
+
+// Writes a new file named after `codFis` in a chosen folder, asking before overwriting;
+// `nomeMostrato` gives the file's name as the message shows it. Closes the dialog unless
+// the fiscal code is invalid or no folder is chosen.
+void TInvioTelematicoForm::ScriviNuovoFile(const QString& codFis, const QString& testoCodFis,
+                                           const std::function<void(const QString&)>& crea,
+                                           const std::function<QString(const QString&)>& nomeMostrato,
+                                           const QString& testoErrore)
+{
+    if (!CodiceFiscaleValido(codFis)) {
+        MostraErrore(testoCodFis);
+        return;
+    }
+    const QString cartella = CartellaScelta();
+    if (cartella.isEmpty())
+        return;
+    const QString nome = NomeFileTelematico(cartella, codFis);
+    if (!QFileInfo::exists(nome) ||
+        ChiediConferma(QStringLiteral("Sovrascrivere il file ") + QDir::toNativeSeparators(nome) + u'?', Pulsante::No)) {
+        try {
+            crea(cartella);
+            cResult = nome;
+            MostraInformazione(QStringLiteral("Il documento ") + nomeMostrato(nome) +
+                               QStringLiteral(" è stato creato in \r\n") +
+                               QDir::toNativeSeparators(QFileInfo(nome).absolutePath() + u'/'));
+        } catch (const std::exception&) {
+            MostraErrore(testoErrore);
+        }
+    }
+    accept();
 }
 
 void TInvioTelematicoForm::cxButtonFISCONLINEClick()
@@ -497,40 +542,16 @@ void TInvioTelematicoForm::cxButtonFISCONLINEClick()
     }
     if (!VerificaComune())
         return;
-    if (!CodiceFiscaleValido(anagrafica.contribuente.codFis)) {
-        MostraErrore(QStringLiteral("Il codice fiscale del contribuente non è valido"));
-        return;
-    }
-    const QString cartella = CartellaScelta();
-    if (cartella.isEmpty())
-        return;
-    const QString nome = NomeFileTelematico(cartella, anagrafica.contribuente.codFis);
-    if (!QFileInfo::exists(nome) ||
-        ChiediConferma(QStringLiteral("Sovrascrivere il file ") + QDir::toNativeSeparators(nome) + u'?', Pulsante::No)) {
-        try {
-            CreaFileFisconline(cartella, anagrafica, righe);
-            cResult = nome;
-            MostraInformazione(QStringLiteral("Il documento ") + QFileInfo(nome).fileName() +
-                               QStringLiteral(" è stato creato in \r\n") +
-                               QDir::toNativeSeparators(QFileInfo(nome).absolutePath() + u'/'));
-        } catch (const std::exception&) {
-            MostraErrore(TestoErroreScrittura);
-        }
-    }
-    accept();
+    ScriviNuovoFile(anagrafica.contribuente.codFis, QStringLiteral("Il codice fiscale del contribuente non è valido"),
+                    [this](const QString& cartella) { CreaFileFisconline(cartella, anagrafica, righe); },
+                    [](const QString& nome) { return QFileInfo(nome).fileName(); }, TestoErroreScrittura);
 }
 
 void TInvioTelematicoForm::ActionCreaNuovoFileExecute()
 {
     SalvaModifiche();
-    if (anagrafica.intermediario.codFis.isEmpty()) {
-        MostraInformazione(TestoIntermediario);
+    if (!VerificaIntermediarioECopie())
         return;
-    }
-    if (nCopie == 0) {
-        MostraInformazione(TestoNessunImporto);
-        return;
-    }
     if (anagrafica.addebito == QStringLiteral("E") &&
         (anagrafica.contribuente.iban.isEmpty() || !VerificaIban(anagrafica.contribuente.iban))) {
         MostraInformazione(TestoIbanContribuente);
@@ -538,40 +559,16 @@ void TInvioTelematicoForm::ActionCreaNuovoFileExecute()
     }
     if (!VerificaComune())
         return;
-    if (!CodiceFiscaleValido(anagrafica.intermediario.codFis)) {
-        MostraErrore(QStringLiteral("Il codice fiscale dell'intermediario non è valido"));
-        return;
-    }
-    const QString cartella = CartellaScelta();
-    if (cartella.isEmpty())
-        return;
-    const QString nome = NomeFileTelematico(cartella, anagrafica.intermediario.codFis);
-    if (!QFileInfo::exists(nome) ||
-        ChiediConferma(QStringLiteral("Sovrascrivere il file ") + QDir::toNativeSeparators(nome) + u'?', Pulsante::No)) {
-        try {
-            CreaFileEntratel(cartella, anagrafica, righe);
-            cResult = nome;
-            MostraInformazione(QStringLiteral("Il documento ") + QDir::toNativeSeparators(nome) +
-                               QStringLiteral(" è stato creato in \r\n") +
-                               QDir::toNativeSeparators(QFileInfo(nome).absolutePath() + u'/'));
-        } catch (const std::exception&) {
-            MostraErrore(TestoErroreEntratel);
-        }
-    }
-    accept();
+    ScriviNuovoFile(anagrafica.intermediario.codFis, QStringLiteral("Il codice fiscale dell'intermediario non è valido"),
+                    [this](const QString& cartella) { CreaFileEntratel(cartella, anagrafica, righe); },
+                    [](const QString& nome) { return QDir::toNativeSeparators(nome); }, TestoErroreEntratel);
 }
 
 void TInvioTelematicoForm::ActionAggiungiAFileEsistenteExecute()
 {
     SalvaModifiche();
-    if (anagrafica.intermediario.codFis.isEmpty()) {
-        MostraInformazione(TestoIntermediario);
+    if (!VerificaIntermediarioECopie())
         return;
-    }
-    if (nCopie == 0) {
-        MostraInformazione(TestoNessunImporto);
-        return;
-    }
     if (!VerificaComune())
         return;
     const QString file = scegliFile ? scegliFile(this, cCartellaTemp) : QString();

@@ -147,7 +147,10 @@ private:
     void AggiungiRiga(const RigaTelematica& r);
     void ChiudiEdit();
     bool VerificaComune();
+    bool VerificaIntermediarioECopie();
     QString CartellaScelta();
+    void ScriviNuovoFile(const QString& codFis, const QString& testoCodFis, const std::function<void(const QString&)>& crea,
+                         const std::function<QString(const QString&)>& nomeMostrato, const QString& testoErrore);
 
     QList<Legame> m_legami;
     bool m_preparato = false;
