@@ -5,6 +5,7 @@
 #include "core/ProgressBar.h"
 #include "platform/Formati.h"
 #include "platform/Table.h"
+#include "reports/RigaSalvata.h"
 #include "reports/Stampe.h"
 
 #include <QMap>
@@ -23,24 +24,6 @@ constexpr Giustifica C = Giustifica::Centro;
 constexpr Giustifica D = Giustifica::Destra;
 constexpr unsigned LatiSopra = BordoSinistro | BordoDestro | BordoSopra;
 constexpr unsigned LatiSotto = BordoSinistro | BordoDestro | BordoSotto;
-
-// The current row of a table, put back at the end of a scope.
-class RigaSalvata {
-public:
-    explicit RigaSalvata(db::Table& t) : m_t(t), m_segno(t.isEmpty() ? 0 : t.bookmark()) {}
-    ~RigaSalvata()
-    {
-        try {
-            if (m_segno && m_t.bookmarkValid(m_segno))
-                m_t.gotoBookmark(m_segno);
-        } catch (...) {
-        }
-    }
-
-private:
-    db::Table& m_t;
-    qint64 m_segno;
-};
 
 // Stops one after the other from `x`.
 void Stops(Report& r, double x, std::initializer_list<std::pair<double, Giustifica>> stops, unsigned bordi, double margine = 5)

@@ -4,6 +4,7 @@
 #include "core/Documenti.h"
 #include "platform/Formati.h"
 #include "platform/Table.h"
+#include "reports/RigaSalvata.h"
 
 #include <array>
 
@@ -122,24 +123,6 @@ Stile S(Allineamento a, bool grassetto = false, bool argento = false, bool riqua
     s.riquadro(riquadro);
     return s;
 }
-
-// The current row of a table, put back at the end of a scope.
-class RigaSalvata {
-public:
-    explicit RigaSalvata(db::Table& t) : m_t(t), m_segno(t.isEmpty() ? 0 : t.bookmark()) {}
-    ~RigaSalvata()
-    {
-        try {
-            if (m_segno && m_t.bookmarkValid(m_segno))
-                m_t.gotoBookmark(m_segno);
-        } catch (...) {
-        }
-    }
-
-private:
-    db::Table& m_t;
-    qint64 m_segno;
-};
 
 class Riepilogo {
 public:

@@ -5,6 +5,7 @@
 #include "platform/Formati.h"
 #include "platform/Orologio.h"
 #include "platform/Table.h"
+#include "reports/RigaSalvata.h"
 #include "reports/Stampe.h"
 
 #include <QHash>
@@ -66,23 +67,6 @@ double AreaStampa(const Report& r)
 {
     return r.PageWidth() - r.LeftMargin() - r.RightMargin();
 }
-
-class RigaSalvata {
-public:
-    explicit RigaSalvata(db::Table& t) : m_t(t), m_segno(t.isEmpty() ? 0 : t.bookmark()) {}
-    ~RigaSalvata()
-    {
-        try {
-            if (m_segno && m_t.bookmarkValid(m_segno))
-                m_t.gotoBookmark(m_segno);
-        } catch (...) {
-        }
-    }
-
-private:
-    db::Table& m_t;
-    qint64 m_segno;
-};
 
 } // namespace
 

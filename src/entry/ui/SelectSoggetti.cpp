@@ -7,6 +7,7 @@
 #include "core/ui/Griglia.h"
 #include "core/ui/ModelloModificabile.h"
 #include "core/ui/RicercaVeloceGriglia.h"
+#include "entry/ui/FinestraTabella.h"
 #include "entry/ui/ModuloCampi.h"
 
 #include <QGroupBox>
@@ -89,12 +90,8 @@ TSelectSoggettiForm::TSelectSoggettiForm(const Archivio& archivio, db::Table* co
     cxPageControlDETTAGLIO->addWidget(giuridica);
     vd->addWidget(cxPageControlDETTAGLIO);
 
-    cxButtonOK = new QPushButton(QStringLiteral("&OK"), this);
-    cxButtonOK->setObjectName(QStringLiteral("cxButtonOK"));
-    cxButtonANNULLA = new QPushButton(QStringLiteral("Annulla"), this);
-    cxButtonANNULLA->setObjectName(QStringLiteral("cxButtonANNULLA"));
-    for (QPushButton* b : {cxButtonOK, cxButtonANNULLA})
-        b->setAutoDefault(false);
+    cxButtonOK = NuovoPulsante(this, QStringLiteral("&OK"), QStringLiteral("cxButtonOK"));
+    cxButtonANNULLA = NuovoPulsante(this, QStringLiteral("Annulla"), QStringLiteral("cxButtonANNULLA"));
 
     auto* ricerca = new QHBoxLayout;
     auto* etichetta = new QLabel(QStringLiteral("Ricerca veloce (su cognome o ragione sociale):"), this);
@@ -107,13 +104,7 @@ TSelectSoggettiForm::TSelectSoggettiForm(const Archivio& archivio, db::Table* co
     auto* corpo = new QHBoxLayout;
     corpo->addLayout(sinistra, 3);
     corpo->addWidget(cxGroupBoxDETTAGLIO, 2);
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addStretch();
-    pulsanti->addWidget(cxButtonOK);
-    pulsanti->addWidget(cxButtonANNULLA);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(corpo);
-    v->addLayout(pulsanti);
+    DisponiConPulsanti(this, corpo, {cxButtonOK, cxButtonANNULLA});
 
     Collega(cxButtonOK, &QPushButton::clicked, this, &TSelectSoggettiForm::cxButtonOKClick);
     Collega(cxButtonANNULLA, &QPushButton::clicked, this, &TSelectSoggettiForm::cxButtonANNULLAClick);

@@ -3,6 +3,7 @@
 #include "core/Archivio.h"
 #include "core/Routines.h"
 #include "core/ui/Gestori.h"
+#include "entry/ui/FinestraTabella.h"
 #include "entry/ui/ModuloCampi.h"
 #include "platform/Messaggi.h"
 
@@ -71,31 +72,14 @@ TTabellaBancheForm::TTabellaBancheForm(const Archivio& archivio, db::Table* comu
     m.edit(QStringLiteral("IBAN (per addebito su C/C):"), "IBAN", 4);
     m.legame()->dopo = [this] { seguiTabella(); };
 
-    cxButtonOK = new QPushButton(QStringLiteral("OK"), this);
-    cxButtonOK->setObjectName(QStringLiteral("cxButtonOK"));
-    cxButtonCHIUDI = new QPushButton(QStringLiteral("Chiudi"), this);
-    cxButtonCHIUDI->setObjectName(QStringLiteral("cxButtonCHIUDI"));
-    for (QPushButton* b : {cxButtonOK, cxButtonCHIUDI})
-        b->setAutoDefault(false);
-
-    PopupMenuBANCHE = new QMenu(this);
-    ActionAppendi = PopupMenuBANCHE->addAction(QStringLiteral("Appendi nuova banca"));
-    ActionAppendi->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    ActionElimina = PopupMenuBANCHE->addAction(QStringLiteral("Elimina banca"));
-    ActionElimina->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    for (QAction* a : {ActionAppendi, ActionElimina})
-        addAction(a);
+    cxButtonOK = NuovoPulsante(this, QStringLiteral("OK"), QStringLiteral("cxButtonOK"));
+    cxButtonCHIUDI = NuovoPulsante(this, QStringLiteral("Chiudi"), QStringLiteral("cxButtonCHIUDI"));
+    PopupMenuBANCHE = MenuAppendiElimina(this, QStringLiteral("Appendi nuova banca"), QStringLiteral("Elimina banca"), ActionAppendi, ActionElimina);
 
     auto* corpo = new QHBoxLayout;
     corpo->addWidget(cxDBTreeListBANCHE, 2);
     corpo->addWidget(cxGroupBoxDETTAGLIO, 3);
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addStretch();
-    pulsanti->addWidget(cxButtonOK);
-    pulsanti->addWidget(cxButtonCHIUDI);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(corpo);
-    v->addLayout(pulsanti);
+    DisponiConPulsanti(this, corpo, {cxButtonOK, cxButtonCHIUDI});
 
     Collega(ActionAppendi, &QAction::triggered, this, &TTabellaBancheForm::ActionAppendiExecute);
     Collega(ActionElimina, &QAction::triggered, this, &TTabellaBancheForm::ActionEliminaExecute);

@@ -6,6 +6,7 @@
 #include "core/ui/Griglia.h"
 #include "core/ui/ModelloModificabile.h"
 #include "entry/AzioniGriglia.h"
+#include "entry/ui/FinestraTabella.h"
 #include "entry/ui/ModuloCampi.h"
 #include "platform/Messaggi.h"
 
@@ -100,31 +101,14 @@ TTabellaIntermediariForm::TTabellaIntermediariForm(const Archivio& archivio, QWi
     campiPiede.edit(QStringLiteral("Email:"), "EMAIL", 2);
     dettaglio->addWidget(piede);
 
-    cxButtonOK = new QPushButton(QStringLiteral("OK"), this);
-    cxButtonOK->setObjectName(QStringLiteral("cxButtonOK"));
-    cxButtonCHIUDI = new QPushButton(QStringLiteral("Chiudi"), this);
-    cxButtonCHIUDI->setObjectName(QStringLiteral("cxButtonCHIUDI"));
-    for (QPushButton* b : {cxButtonOK, cxButtonCHIUDI})
-        b->setAutoDefault(false);
-
-    PopupMenuINTERMEDIARI = new QMenu(this);
-    ActionAppendi = PopupMenuINTERMEDIARI->addAction(QStringLiteral("Appendi"));
-    ActionAppendi->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    ActionElimina = PopupMenuINTERMEDIARI->addAction(QStringLiteral("Elimina"));
-    ActionElimina->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    for (QAction* a : {ActionAppendi, ActionElimina})
-        addAction(a);
+    cxButtonOK = NuovoPulsante(this, QStringLiteral("OK"), QStringLiteral("cxButtonOK"));
+    cxButtonCHIUDI = NuovoPulsante(this, QStringLiteral("Chiudi"), QStringLiteral("cxButtonCHIUDI"));
+    PopupMenuINTERMEDIARI = MenuAppendiElimina(this, QStringLiteral("Appendi"), QStringLiteral("Elimina"), ActionAppendi, ActionElimina);
 
     auto* corpo = new QHBoxLayout;
     corpo->addWidget(cxGridINTERMEDIARI, 2);
     corpo->addWidget(cxGroupBoxDETTAGLIO, 3);
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addStretch();
-    pulsanti->addWidget(cxButtonOK);
-    pulsanti->addWidget(cxButtonCHIUDI);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(corpo);
-    v->addLayout(pulsanti);
+    DisponiConPulsanti(this, corpo, {cxButtonOK, cxButtonCHIUDI});
 
     Collega(ActionAppendi, &QAction::triggered, this, &TTabellaIntermediariForm::ActionAppendiExecute);
     Collega(ActionElimina, &QAction::triggered, this, &TTabellaIntermediariForm::ActionEliminaExecute);
