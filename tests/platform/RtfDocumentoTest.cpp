@@ -61,6 +61,8 @@ TEST(RtfDocumento, ReplacementKeepsControlWordsDelimited)
         {"{\\rtf1 a\\par\\tab b}", "\t", "c", "{\\rtf1 a\\par cb}", "a\ncb"}, // the blank was \\tab's delimiter
         {"{\\rtf1\\uc0 \\u8364\\'e0}", "à", "5", "{\\rtf1\\uc0 \\u8364 5}", "€5"},
         {"{\\rtf1 {x\\generator y}z}", "x", "", "{\\rtf1 {{}\\generator y}z}", "yz"}, // the group stays text
+        {"{\\rtf1 {\r\nx\\pict y}z}", "x", "", "{\\rtf1 {\r\n{}\\pict y}z}", "yz"}, // line ends before it too
+        {"{\\rtf1 a{\nx\\pict\\b y}z}", "ax", "", "{\\rtf1 {\n{}\\pict\\b y}z}", "yz"},
     };
     for (const Caso& c : casi) {
         RtfDocumento d(c.rtf);

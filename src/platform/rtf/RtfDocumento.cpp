@@ -34,6 +34,14 @@ bool SegueControllo(const QByteArray& b, qsizetype da)
     return da < b.size() && b[da] == '\\';
 }
 
+// The last byte before `a` that is no line end opens a group.
+bool DopoApertura(const QByteArray& b, qsizetype a)
+{
+    while (a > 0 && (b[a - 1] == '\r' || b[a - 1] == '\n'))
+        --a;
+    return a > 0 && b[a - 1] == '{';
+}
+
 bool Destinazione(const QByteArray& parola)
 {
     static const char* const nomi[] = {
@@ -360,14 +368,14 @@ int RtfDocumento::sostituisci(int inizio, int lunghezza, const QString& nuovo)
         const bool tolto = m_caratteri[k - 1].fine == c.inizio;
         const bool spazio = c.legato && !tolto && c.fine < b.size() && Prolunga(b[c.fine]);
         // a group must not begin with what followed the character (it could make it a destination)
-        const bool gruppo = c.inizio > 0 && b[c.inizio - 1] == '{' && SegueControllo(b, c.fine);
+        const bool gruppo = DopoApertura(b, c.inizio) && SegueControllo(b, c.fine);
         b.replace(c.inizio, c.fine - c.inizio, spazio ? QByteArray(" ") : gruppo ? QByteArray("{}") : QByteArray());
     }
     const Carattere& primo = m_caratteri[inizio];
     QByteArray testo = Codifica(nuovo);
     if (primo.legato && (testo.isEmpty() ? primo.fine < b.size() && Prolunga(b[primo.fine]) : Prolunga(testo[0])))
         testo.prepend(' ');
-    if (testo.isEmpty() && primo.inizio > 0 && b[primo.inizio - 1] == '{' && SegueControllo(b, primo.fine))
+    if (testo.isEmpty() && DopoApertura(b, primo.inizio) && SegueControllo(b, primo.fine))
         testo = "{}";
     b.replace(primo.inizio, primo.fine - primo.inizio, testo);
     const qsizetype prima = m_testo.size();
