@@ -3,6 +3,7 @@
 #include "core/Archivio.h"
 #include "platform/Arrotonda.h"
 #include "platform/pdf/ModuloPdf.h"
+#include "tax/CodiciTributo.h"
 
 #include <QDir>
 
@@ -257,7 +258,7 @@ ValoriModelloF24 CompilaPosizioniModificabile(const AnagraficaF24& a, const std:
             testo(l.saldo ? QStringLiteral("Yes") : QString());
             testo(QString::number(l.numeroImmobili));
             testo(l.codiceTributo);
-            testo(l.codiceTributo == QLatin1String("3912") ? QStringLiteral("0101") : QString());
+            testo(RateazioneTributo(l.codiceTributo));
             testo(l.anno);
             importo(l.importo);
             testo(QString());

@@ -8,6 +8,7 @@
 #include "platform/Formati.h"
 #include "platform/Messaggi.h"
 #include "platform/Table.h"
+#include "tax/CodiciTributo.h"
 
 #include <QDir>
 #include <algorithm>
@@ -30,7 +31,7 @@ std::vector<RigaF24> RigheDaSezioneIMU(const SezioneIMU& sezione)
         r.acconto = l.acconto;
         r.saldo = l.saldo;
         r.numImmob = l.numeroImmobili;
-        r.rateazione = l.codiceTributo == QLatin1String("3912") ? QStringLiteral("0101") : QString();
+        r.rateazione = RateazioneTributo(l.codiceTributo);
         r.annoRif = l.anno;
         r.detrazione = l.detrazione;
         r.importoDebito = l.importo;

@@ -3,6 +3,7 @@
 #include "platform/Arrotonda.h"
 #include "platform/Formati.h"
 #include "platform/Table.h"
+#include "tax/CodiciTributo.h"
 #include "tax/Ravvedimento.h"
 
 #include <algorithm>
@@ -13,27 +14,30 @@ namespace vx::f24 {
 namespace {
 
 struct Classe {
-    const char* codice;     // P
-    bool divisa;            // "-COMUNE"/"-STATO" shares
-    const char* tributoComune;
-    const char* tributoStato; // nullptr: no State code
+    const char* codice; // P
+    bool divisa;        // "-COMUNE"/"-STATO" shares
 };
 
 // Classes in the order of the lines; the past-year builder takes the first six.
 constexpr Classe Classi[] = {
-    {"AP", false, "3912", nullptr}, {"FR", false, "3913", nullptr}, {"AF", true, "3916", "3917"},
-    {"TA", true, "3914", "3915"},   {"AL", true, "3918", "3919"},   {"UP", true, "3930", "3925"},
-    {"BM", true, "3939", nullptr},
+    {"AP", false}, {"FR", false}, {"AF", true}, {"TA", true}, {"AL", true}, {"UP", true}, {"BM", true},
 };
 constexpr int ClassiRavvOpe = 6;
 
+QString Quota(const Classe& c, bool statale)
+{
+    if (!c.divisa)
+        return {};
+    return statale ? QStringLiteral("-STATO") : QStringLiteral("-COMUNE");
+}
+
 QString Campo(const Classe& c, const QString& n, bool statale)
 {
-    QString s = QString::fromLatin1(c.codice) + n;
-    if (c.divisa)
-        s += statale ? QStringLiteral("-STATO") : QStringLiteral("-COMUNE");
-    return s;
+    return QString::fromLatin1(c.codice) + n + Quota(c, statale);
 }
+
+// The tax code of the class and share; empty where there is none.
+QString Tributo(const Classe& c, bool statale) { return CodiceTributo(QString::fromLatin1(c.codice), Quota(c, statale)); }
 
 QString CampoImmobili(const Classe& c) { return QString::fromLatin1(c.codice) + QStringLiteral("-IMMOBILI"); }
 
@@ -56,7 +60,7 @@ public:
         LineaIMU l;
         l.idUnico = ++m_ultimo;
         l.codiceComune = comune.codice;
-        l.codiceTributo = QString::fromLatin1(statale ? c.tributoStato : c.tributoComune);
+        l.codiceTributo = Tributo(c, statale);
         l.anno = anno;
         l.numeroImmobili = int(std::lround(riga.valore(CampoImmobili(c))));
         m_linee.push_back(l);
@@ -164,7 +168,7 @@ SezioneIMU PreparaSezioneIMU(const DatiSezioneIMU& dati, const ChiediMinimoF24& 
                 const QString f = Campo(c, n, statale);
                 if (!(riga.valore(f) > 0))
                     continue;
-                if (statale && !c.tributoStato) {
+                if (Tributo(c, statale).isEmpty()) {
                     b.risultato.quotaStataleBeniMerce = true;
                     continue;
                 }
@@ -199,7 +203,7 @@ SezioneIMU PreparaSezioneIMU(const DatiSezioneIMU& dati, const ChiediMinimoF24& 
                     const QString f = Campo(c, QStringLiteral("1"), statale);
                     if (!(riga.valore(f) > 0) || !Ritardo(riga, &*rv, f))
                         continue;
-                    if (statale && !c.tributoStato) {
+                    if (Tributo(c, statale).isEmpty()) {
                         b.risultato.quotaStataleBeniMerce = true;
                         continue;
                     }
@@ -333,7 +337,7 @@ ValoriModelloF24 CompilaPosizioni(const AnagraficaF24& a, const std::vector<Line
             v.testo(marca(l.saldo));
             v.testo(QString::number(l.numeroImmobili));
             v.testo(l.codiceTributo);
-            v.testo(l.codiceTributo == QLatin1String("3912") ? QStringLiteral("0101") : QString());
+            v.testo(RateazioneTributo(l.codiceTributo));
             v.testo(l.anno);
             v.importo(l.importo);
             totale += l.importo;

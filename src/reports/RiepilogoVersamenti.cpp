@@ -10,6 +10,7 @@
 #include "platform/Table.h"
 #include "data/Schemi.h"
 #include "platform/Sqlite.h"
+#include "tax/CodiciTributo.h"
 #include "tax/Riepilogo.h"
 
 #include <QRegularExpression>
@@ -296,24 +297,30 @@ const QColor Argento(192, 192, 192);
 
 struct LineaTributo {
     const char* campo; // yearly field; the instalments put 1 or 2 after the kind
-    const char* codice;
     const char* descrizione;
 };
 
 // Tax-code lines and late-payment items, in their order.
 constexpr LineaTributo LineeTributo[] = {
-    {"AP", "3912", "ABITAZIONE PRINCIPALE"},
-    {"FR", "3913", "FABBRICATI RURALI STRUMENTALI"},
-    {"TA-COMUNE", "3914", "TERRENI AGRICOLI (COMUNE)"},
-    {"TA-STATO", "3915", "TERRENI AGRICOLI (STATO)"},
-    {"AF-COMUNE", "3916", "AREE FABBRICABILI (COMUNE)"},
-    {"AF-STATO", "3917", "AREE FABBRICABILI (STATO)"},
-    {"AL-COMUNE", "3918", "ALTRI FABBRICATI (COMUNE)"},
-    {"AL-STATO", "3919", "ALTRI FABBRICATI (STATO)"},
-    {"UP-COMUNE", "3930", "CAT. D - USO PRODUTTIVO (COMUNE)"},
-    {"UP-STATO", "3925", "CAT. D - USO PRODUTTIVO (STATO)"},
-    {"BM-COMUNE", "3939", "BENI MERCE (COMUNE)"},
+    {"AP", "ABITAZIONE PRINCIPALE"},
+    {"FR", "FABBRICATI RURALI STRUMENTALI"},
+    {"TA-COMUNE", "TERRENI AGRICOLI (COMUNE)"},
+    {"TA-STATO", "TERRENI AGRICOLI (STATO)"},
+    {"AF-COMUNE", "AREE FABBRICABILI (COMUNE)"},
+    {"AF-STATO", "AREE FABBRICABILI (STATO)"},
+    {"AL-COMUNE", "ALTRI FABBRICATI (COMUNE)"},
+    {"AL-STATO", "ALTRI FABBRICATI (STATO)"},
+    {"UP-COMUNE", "CAT. D - USO PRODUTTIVO (COMUNE)"},
+    {"UP-STATO", "CAT. D - USO PRODUTTIVO (STATO)"},
+    {"BM-COMUNE", "BENI MERCE (COMUNE)"},
 };
+
+// The tax code of the line: kind and share of the field ("TA", "-COMUNE").
+QString Codice(const LineaTributo& l)
+{
+    const QString c = QString::fromLatin1(l.campo);
+    return CodiceTributo(c.left(2), c.mid(2));
+}
 
 // "TA-COMUNE" with instalment 2: "TA2-COMUNE"; "AP": "AP2".
 QString CampoRata(const char* campo, int rata)
@@ -811,7 +818,7 @@ private:
                 continue;
             const double prima = sez.importo(CampoRata(l.campo, 1));
             const double seconda = sez.importo(CampoRata(l.campo, 2));
-            rp.PrintTab(QString::fromLatin1(l.codice));
+            rp.PrintTab(Codice(l));
             rp.PrintTab(QString::fromLatin1(l.descrizione));
             rp.PrintTab(QStringLiteral("IMU"));
             rp.PrintTab(Importo(prima));
@@ -898,7 +905,7 @@ private:
                 const double v = sez.importo(campo);
                 if (v <= 0)
                     continue;
-                rp.PrintTab(QString::fromLatin1(l.codice));
+                rp.PrintTab(Codice(l));
                 rp.PrintTab(QString::fromLatin1(l.descrizione));
                 rp.PrintTab(QStringLiteral("IMU"));
                 rp.PrintTab(rata == 1 ? QStringLiteral("ACCONTO") : QStringLiteral("SALDO"));

@@ -5,6 +5,7 @@
 #include "platform/Formati.h"
 #include "platform/Table.h"
 #include "reports/RigaSalvata.h"
+#include "tax/CodiciTributo.h"
 
 #include <array>
 
@@ -27,27 +28,28 @@ const char* const AvvisoDelibera = "*** DELIBERA COMUNALE IMU ANNO 2021 NON PRES
                                    "SULLA BASE DELLE ALIQUOTE 2020 ***";
 const char* const Concordato = "IMMOBILI LOCATI A CANONE CONCORDATO L. 431/98";
 
-// The F24 lines of the summary by tax code: the yearly field, code and description; the
+// The F24 lines of the summary by tax code: the yearly field and description; the
 // instalment fields are the yearly field's kind with 1 or 2 before the share.
 struct Tributo {
     const char* tipo;  // "AP", "TA"...
     const char* quota; // "", "-COMUNE", "-STATO"
-    const char* codice;
     const char* descrizione;
 };
 const std::array<Tributo, 11> Tributi{{
-    {"AP", "", "3912", "ABITAZIONE PRINCIPALE"},
-    {"FR", "", "3913", "FABBRICATI RURALI STRUMENTALI"},
-    {"TA", "-COMUNE", "3914", "TERRENI AGRICOLI (COMUNE)"},
-    {"TA", "-STATO", "3915", "TERRENI AGRICOLI (STATO)"},
-    {"AF", "-COMUNE", "3916", "AREE FABBRICABILI (COMUNE)"},
-    {"AF", "-STATO", "3917", "AREE FABBRICABILI (STATO)"},
-    {"AL", "-COMUNE", "3918", "ALTRI FABBRICATI (COMUNE)"},
-    {"AL", "-STATO", "3919", "ALTRI FABBRICATI (STATO)"},
-    {"UP", "-COMUNE", "3930", "CAT. D - USO PRODUTTIVO (COMUNE)"},
-    {"UP", "-STATO", "3925", "CAT. D - USO PRODUTTIVO (STATO)"},
-    {"BM", "-COMUNE", "3939", "BENI MERCE (COMUNE)"},
+    {"AP", "", "ABITAZIONE PRINCIPALE"},
+    {"FR", "", "FABBRICATI RURALI STRUMENTALI"},
+    {"TA", "-COMUNE", "TERRENI AGRICOLI (COMUNE)"},
+    {"TA", "-STATO", "TERRENI AGRICOLI (STATO)"},
+    {"AF", "-COMUNE", "AREE FABBRICABILI (COMUNE)"},
+    {"AF", "-STATO", "AREE FABBRICABILI (STATO)"},
+    {"AL", "-COMUNE", "ALTRI FABBRICATI (COMUNE)"},
+    {"AL", "-STATO", "ALTRI FABBRICATI (STATO)"},
+    {"UP", "-COMUNE", "CAT. D - USO PRODUTTIVO (COMUNE)"},
+    {"UP", "-STATO", "CAT. D - USO PRODUTTIVO (STATO)"},
+    {"BM", "-COMUNE", "BENI MERCE (COMUNE)"},
 }};
+
+QString Codice(const Tributo& t) { return CodiceTributo(QString::fromLatin1(t.tipo), QString::fromLatin1(t.quota)); }
 
 QString CampoRata(const Tributo& t, int rata)
 {
@@ -475,7 +477,7 @@ private:
         for (const Tributo& t : Tributi) {
             if (R(QString::fromLatin1(t.tipo) + QString::fromLatin1(t.quota)) <= 0)
                 continue;
-            f.testo(m_r2, 0, U(t.codice), sx);
+            f.testo(m_r2, 0, Codice(t), sx);
             f.testo(m_r2, 1, U(t.descrizione), sx);
             f.testo(m_r2, 2, QStringLiteral("IMU"), centro);
             const double primo = R(CampoRata(t, 1));
@@ -531,7 +533,7 @@ private:
                     const double importo = R(stelo + QStringLiteral("_SANZINT"));
                     if (importo <= 0)
                         continue;
-                    f.testo(m_r2, 0, U(t.codice), sx);
+                    f.testo(m_r2, 0, Codice(t), sx);
                     f.testo(m_r2, 1, U(t.descrizione), sx);
                     f.testo(m_r2, 2, QStringLiteral("IMU"), sx);
                     f.testo(m_r2, 3, r == 1 ? QStringLiteral("ACCONTO") : QStringLiteral("SALDO"), sx);

@@ -1,4 +1,5 @@
 #include "tax/Ravvedimento.h"
+#include "tax/CodiciTributo.h"
 #include "tax/InteressiLegali.h"
 
 #include "platform/Arrotonda.h"
@@ -6,31 +7,14 @@
 #include "platform/Table.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace vx {
 
 namespace {
 
-// Item codes in processing order; the State shares are marked.
-struct VoceTabella {
-    const char* codice;
-    const char* quota; // "" for the items without a share
-    bool statale;
-};
-
-constexpr std::array<VoceTabella, NumeroVociRavvedimento> Voci = {{
-    {"AP", "", false},
-    {"FR", "", false},
-    {"TA", "-COMUNE", false},
-    {"TA", "-STATO", true},
-    {"AF", "-COMUNE", false},
-    {"AF", "-STATO", true},
-    {"AL", "-COMUNE", false},
-    {"AL", "-STATO", true},
-    {"UP", "-COMUNE", false},
-    {"UP", "-STATO", true},
-    {"BM", "-COMUNE", false},
-}};
+// The items in processing order are those of the tax-code table.
+static_assert(CodiciTributo.size() == size_t(NumeroVociRavvedimento));
 
 constexpr int GiorniAnnoInteressi = 365;
 
@@ -45,11 +29,13 @@ QDate ScadenzaSaldoPredefinita() { return QDate(2021, 12, 16); }
 
 QString StemVoceRavvedimento(int k, int voce)
 {
-    const auto& v = Voci.at(size_t(voce));
-    return QString::fromLatin1(v.codice) + QString::number(k) + QString::fromLatin1(v.quota);
+    const auto& v = CodiciTributo.at(size_t(voce));
+    return QString::fromLatin1(v.tipo) + QString::number(k) + QString::fromLatin1(v.quota);
 }
 
-bool VoceQuotaStatale(int voce) { return Voci.at(size_t(voce)).statale; }
+QString CodiceTributoVoceRavvedimento(int voce) { return QString::fromLatin1(CodiciTributo.at(size_t(voce)).codice); }
+
+bool VoceQuotaStatale(int voce) { return CodiciTributo.at(size_t(voce)).quota == std::string_view("-STATO"); }
 
 double FattoreInteressiLegali(const QDate& scadenza, const QDate& versamento)
 {

@@ -23,6 +23,8 @@ QDate ScadenzaSaldoPredefinita();   // 16/12/2021
 // Field stem of item `voce` (0..10, processing order) for instalment k (1 or 2): "AP1",
 // "FR1", "TA1-COMUNE", "TA1-STATO", ... "BM1-COMUNE".
 QString StemVoceRavvedimento(int k, int voce);
+// F24 tax code of item `voce` ("3912"...).
+QString CodiceTributoVoceRavvedimento(int voce);
 // The State shares (TA, AF, AL, UP "-STATO") always earn the legal interest.
 bool VoceQuotaStatale(int voce);
 

@@ -31,16 +31,14 @@ namespace {
 // Item lines shown, with their index in the engine's processing order. The State shares
 // of land, building land and other buildings are not shown.
 struct RigaVoce {
-    const char* codice;
     const char* descrizione;
     int voce;
 };
 
 constexpr RigaVoce RigheVoci[] = {
-    {"3912", "Abitazione principale", 0},       {"3914", "Terreni agricoli - Comune", 2},
-    {"3913", "Fabbricati rurali strumentali", 1}, {"3916", "Aree fabbricabili - Comune", 4},
-    {"3918", "Altri fabbricati - Comune", 6},    {"3925", "Cat. D produttivi - Stato", 9},
-    {"3930", "Cat. D produttivi - Comune", 8},   {"3939", "Beni merce", 10},
+    {"Abitazione principale", 0},      {"Terreni agricoli - Comune", 2}, {"Fabbricati rurali strumentali", 1},
+    {"Aree fabbricabili - Comune", 4}, {"Altri fabbricati - Comune", 6}, {"Cat. D produttivi - Stato", 9},
+    {"Cat. D produttivi - Comune", 8}, {"Beni merce", 10},
 };
 
 const QString HintRavvedimento = QStringLiteral("Attivare in caso di ravvedimento operoso");
@@ -185,7 +183,7 @@ void TPaginaRavvedimentoOperoso::costruisci()
 
         int riga = 1;
         for (const RigaVoce& r : RigheVoci) {
-            const QString testi[] = {QString::fromLatin1(r.codice), QStringLiteral("IMU"), QString::fromUtf8(r.descrizione)};
+            const QString testi[] = {CodiceTributoVoceRavvedimento(r.voce), QStringLiteral("IMU"), QString::fromUtf8(r.descrizione)};
             for (int colonna = 0; colonna < 3; ++colonna) {
                 auto* l = new QLabel(testi[colonna], gruppo);
                 griglia->addWidget(l, riga, colonna);

@@ -6,6 +6,7 @@
 #include "platform/Formati.h"
 #include "platform/Messaggi.h"
 #include "platform/Orologio.h"
+#include "tax/CodiciTributo.h"
 #include "tax/Ravvedimento.h"
 #include "tax/ui/EditData.h"
 
@@ -27,20 +28,19 @@ namespace vx {
 namespace {
 
 struct Riga {
-    const char* codice;
     const char* titolo;
     const char* tipo;  // kind code ("AP") of the properties' count
     const char* resto; // after the instalment number ("", "-COMUNE", "-STATO")
 };
 // The items of the form, in the order shown.
 const Riga Righe[] = {
-    {"3912", "Abitazione principale", "AP", ""},
-    {"3914", "Terreni agricoli - Comune", "TA", "-COMUNE"},
-    {"3916", "Aree fabbricabili - Comune", "AF", "-COMUNE"},
-    {"3918", "Altri fabbricati - Comune", "AL", "-COMUNE"},
-    {"3925", "Cat. D produttivi - Stato", "UP", "-STATO"},
-    {"3930", "Cat. D produttivi - Comune", "UP", "-COMUNE"},
-    {"3913", "Fabbricati rurali strumentali", "FR", ""},
+    {"Abitazione principale", "AP", ""},
+    {"Terreni agricoli - Comune", "TA", "-COMUNE"},
+    {"Aree fabbricabili - Comune", "AF", "-COMUNE"},
+    {"Altri fabbricati - Comune", "AL", "-COMUNE"},
+    {"Cat. D produttivi - Stato", "UP", "-STATO"},
+    {"Cat. D produttivi - Comune", "UP", "-COMUNE"},
+    {"Fabbricati rurali strumentali", "FR", ""},
 };
 
 QString Stem(const Riga& r, int k) { return QString::fromLatin1(r.tipo) + QString::number(k) + QString::fromLatin1(r.resto); }
@@ -105,7 +105,7 @@ TRavvedimentoExtForm::TRavvedimentoExtForm(db::Table& riepilogo, db::Table& ravv
     }
     int r = 2;
     for (const Riga& riga : Righe) {
-        voci->addWidget(new QLabel(QString::fromLatin1(riga.codice) + QLatin1Char(' ') + QString::fromUtf8(riga.titolo), this), r, 0, 1, 2);
+        voci->addWidget(new QLabel(CodiceTributo(QString::fromLatin1(riga.tipo), QString::fromLatin1(riga.resto)) + QLatin1Char(' ') + QString::fromUtf8(riga.titolo), this), r, 0, 1, 2);
         const QString tipo = QString::fromLatin1(riga.tipo);
         QLineEdit* num = editImmobili(tipo);
         if (!num) {
