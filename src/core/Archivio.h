@@ -15,12 +15,16 @@ struct Cartelle {
     QString documentiUtente; // the user's documents folder (file dialogs' start)
 };
 
+// The maker's web site, an installation setting ([Installazione]).
+inline constexpr const char* ImpostazioneSitoProduttore = "SitoProduttore";
+
 // Settings flags of an installation, read at start-up.
 struct OpzioniArchivio {
     bool utenteAmministratore = false;
     bool useSkin = true;
     bool regDocumenti = false;
     bool addNomeAStampe = false;
+    QString sitoProduttore; // ImpostazioneSitoProduttore, empty when not set
 };
 
 // Where a table lives.

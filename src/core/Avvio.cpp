@@ -121,6 +121,7 @@ void Avvio::FormCreate(const Impostazioni& impostazioni)
     m_impostazioni = impostazioni;
     m_archivio = Archivio();
     m_archivio.opzioni().utenteAmministratore = VerificaAmministratore();
+    m_archivio.opzioni().sitoProduttore = m_impostazioni.installazione(QString::fromLatin1(ImpostazioneSitoProduttore)).trimmed();
 
     m_finestra.Passo(QStringLiteral("Cartelle"));
     if (!Archivio::LeggiCartelle(m_impostazioni, m_archivio.cartelle())) {

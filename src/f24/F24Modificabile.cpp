@@ -297,7 +297,7 @@ void StampaPDFModificabile(CorsaModelloF24& corsa)
     stampa.modificabile = true;
     stampa.intestazione = corsa.Intestazione();
     stampa.cartellaTemporanea = corsa.archivio.cartelle().temp;
-    stampa.informazioni = InformazioniModelloF24();
+    stampa.informazioni = InformazioniModelloF24(corsa.archivio);
     stampa.documento = corsa.Documento();
     stampa.silenzioso = corsa.argomenti.lSilent;
     const QString file = EseguiStampaModello(

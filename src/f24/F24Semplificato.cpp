@@ -304,7 +304,7 @@ bool CorsaModelloF24Semplificato::Stampa()
     stampa.intestazione = IntestazioneF24(argomenti.nTipo, argomenti.lRavvOpe);
     stampa.cartellaTemporanea = archivio.cartelle().temp;
     stampa.prefissoTemporanei = QStringLiteral("F24_SEMPLIFICATO_");
-    stampa.informazioni = InformazioniModelloF24();
+    stampa.informazioni = InformazioniModelloF24(archivio);
     stampa.documento = Documento();
     stampa.silenzioso = argomenti.lSilent;
     bool almenoUno = false;

@@ -15,7 +15,7 @@ namespace vx::f24 {
 namespace {
 
 constexpr const char* Produttore = "Corvane Srl";
-constexpr const char* SitoProduttore = "www.corvane.it";
+constexpr const char* SitoProduttorePredefinito = "www.corvane.it";
 
 QString Percorso(const QString& cartella, const QString& nome)
 {
@@ -24,13 +24,20 @@ QString Percorso(const QString& cartella, const QString& nome)
 
 } // namespace
 
-pdf::InformazioniDocumento InformazioniModelloF24(const QString& titolo)
+QString ProduttorePdf(const Archivio& archivio)
+{
+    const QString& sito = archivio.opzioni().sitoProduttore;
+    return QString::fromLatin1(Produttore) + QStringLiteral(" (") +
+           (sito.isEmpty() ? QString::fromLatin1(SitoProduttorePredefinito) : sito) + u')';
+}
+
+pdf::InformazioniDocumento InformazioniModelloF24(const Archivio& archivio, const QString& titolo)
 {
     pdf::InformazioniDocumento i;
     i.autore = QString::fromLatin1(Produttore);
     i.titolo = titolo;
     i.creatore = QStringLiteral("Vantix IMU");
-    i.produttore = QString::fromLatin1(Produttore) + QStringLiteral(" (") + QString::fromLatin1(SitoProduttore) + u')';
+    i.produttore = ProduttorePdf(archivio);
     return i;
 }
 
@@ -150,7 +157,7 @@ void StampaPDF(CorsaModelloF24& corsa)
     stampa.cartellaModello = Percorso(corsa.archivio.cartelle().sistema, QString::fromLatin1(CartellaModelloF24));
     stampa.intestazione = corsa.Intestazione();
     stampa.cartellaTemporanea = corsa.archivio.cartelle().temp;
-    stampa.informazioni = InformazioniModelloF24();
+    stampa.informazioni = InformazioniModelloF24(corsa.archivio);
     stampa.documento = corsa.Documento();
     stampa.silenzioso = corsa.argomenti.lSilent;
     const QString file = EseguiStampaModello(

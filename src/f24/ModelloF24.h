@@ -98,8 +98,11 @@ pdf::DocumentoPdf UnisciPdf(const QStringList& file, const std::function<void(in
 // RAVVOPEROUNDED of the archive's OPZIONICALCOLO (false without a row).
 bool ArrotondaRavvedimento(const Archivio& archivio);
 
-// Document information of the slips: Author, Title, Creator, and as Producer the maker
-// with its web address in round brackets.
-pdf::InformazioniDocumento InformazioniModelloF24(const QString& titolo = QStringLiteral("Modello F24"));
+// Producer of the program's PDF documents: the maker with its web site in round
+// brackets, the site of the installation's settings or "www.corvane.it" without one.
+QString ProduttorePdf(const Archivio& archivio);
+
+// Document information of the slips: Author, Title, Creator and ProduttorePdf.
+pdf::InformazioniDocumento InformazioniModelloF24(const Archivio& archivio, const QString& titolo = QStringLiteral("Modello F24"));
 
 } // namespace vx::f24

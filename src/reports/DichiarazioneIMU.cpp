@@ -6,6 +6,7 @@
 #include "core/Navigazione.h"
 #include "entry/Immobili.h"
 #include "f24/ModelliPdf.h"
+#include "f24/ModelloF24.h"
 #include "platform/Formati.h"
 #include "platform/Messaggi.h"
 #include "platform/Table.h"
@@ -286,7 +287,7 @@ QString StampaDichiarazioneIMU(const Archivio& archivio, DatiMainForm& d)
     const pdf::DocumentoPdf modello1(QDir(cartella).filePath(QString::fromLatin1(FileDichiarazione1)));
     const pdf::DocumentoPdf modello2(QDir(cartella).filePath(QString::fromLatin1(FileDichiarazione2)));
     const pdf::InformazioniDocumento info{QStringLiteral("Corvane Srl"), QStringLiteral("Dichiarazione IMU"),
-                                          QStringLiteral("Vantix IMU 2021"), QStringLiteral("Corvane Srl (www.corvane.it)")};
+                                          QStringLiteral("Vantix IMU 2021"), f24::ProduttorePdf(archivio)};
     const f24::OpzioniDisegno opzioni = f24::OpzioniDisegno::Dichiarazione();
     const qint64 idSoggetto = soggetti.fieldByName(QStringLiteral("IDUNICO")).asLargeInt();
 

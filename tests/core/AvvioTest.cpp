@@ -147,14 +147,16 @@ protected:
         QDir::setCurrent(cartellaDiLavoro);
     }
 
-    Impostazioni impostazioni(bool conChiaveProdotto = true)
+    Impostazioni impostazioni(bool conChiaveProdotto = true, const QList<QPair<QString, QString>>& installazione = {})
     {
         QList<QPair<QString, QList<QPair<QString, QString>>>> sezioni;
         if (conChiaveProdotto)
             sezioni.append({Impostazioni::ChiaveProdotto,
                             {{"BinPath", senzaBinPath ? QString() : inst.bin}, {"TempPath", inst.temp}, {"TestiPath", inst.testi}, {"DataPath", inst.dati}, {"SystemPath", inst.sistema}}});
         sezioni.append({Impostazioni::ChiaveProduttore, {{"CommonPath", inst.dir.sub("COMMON")}}});
-        sezioni.append({Impostazioni::SezioneInstallazione, {{ImpostazionePasswordDatabase, test::InstallazioneProva::Password}}});
+        sezioni.append({Impostazioni::SezioneInstallazione,
+                        QList<QPair<QString, QString>>{{ImpostazionePasswordDatabase, test::InstallazioneProva::Password}} +
+                            installazione});
         return Impostazioni::CaricaDaTesto(Impostazioni::Componi(sezioni));
     }
 
@@ -459,6 +461,25 @@ TEST_F(AvvioTest, SettingsFlagsTakeTheirDefaultsForMissingFields)
         EXPECT_EQ(a.archivio().opzioni().regDocumenti, c.attRegistro);
         EXPECT_EQ(a.archivio().opzioni().addNomeAStampe, c.attNome);
         EXPECT_EQ(f.stileConSkin, c.attSkin);
+    }
+}
+
+TEST_F(AvvioTest, MakersSiteComesFromTheInstallationSettings)
+{
+    const struct {
+        QList<QPair<QString, QString>> installazione;
+        const char* atteso;
+    } casi[] = {
+        {{}, ""},
+        {{{"SitoProduttore", " www.studio.example "}}, "www.studio.example"},
+    };
+    for (const auto& c : casi) {
+        DatiMainForm d;
+        FinestraRegistrata f(traccia);
+        Avvio a(f, d);
+        f.avvio = &a;
+        a.FormCreate(impostazioni(true, c.installazione));
+        EXPECT_EQ(a.archivio().opzioni().sitoProduttore, c.atteso);
     }
 }
 

@@ -111,6 +111,7 @@ TEST_F(ModelloF24Test, FourLinesGiveOneSlipOfThreePagesOpenedAndRegistered)
     EXPECT_TRUE(QpdfCheck(file, &esito)) << esito.toStdString();
     EXPECT_EQ(InfoPdf(file, "Title"), "Modello F24");
     EXPECT_EQ(InfoPdf(file, "Author"), "Corvane Srl");
+    EXPECT_EQ(InfoPdf(file, "Producer"), "Corvane Srl (www.corvane.it)");
 
     const QVector<ParolaPdf> parole = ParolePdf(file);
     const QStringList p1 = Testi(ParolePagina(parole, 1));
@@ -184,6 +185,17 @@ TEST_F(ModelloF24Test, FiveLinesGiveSixPagesAndNothingToPayNoFile)
     box.azzera();
     EXPECT_TRUE(esegui(F24Acconto, true).isEmpty());
     EXPECT_TRUE(box.messaggi().isEmpty());
+}
+
+TEST_F(ModelloF24Test, ProducerNamesTheSiteOfTheSettings)
+{
+    EXPECT_EQ(ProduttorePdf(inst.archivio), "Corvane Srl (www.corvane.it)");
+    inst.archivio.opzioni().sitoProduttore = "www.studio.example";
+    EXPECT_EQ(ProduttorePdf(inst.archivio), "Corvane Srl (www.studio.example)");
+    riga("ROMA", {{"AP", 10}});
+    const QString file = esegui(F24Unico, true);
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_EQ(InfoPdf(file, "Producer"), "Corvane Srl (www.studio.example)");
 }
 
 TEST_F(ModelloF24Test, SimplifiedSlipWithRememberedRows)

@@ -91,6 +91,7 @@ TEST_F(StampaDichiarazioneTest, FourCoOwnersAndTwoFramesTakeTwoCopiesOfFourPages
     EXPECT_TRUE(QpdfCheck(file));
     EXPECT_EQ(InfoPdf(file, "Title"), "Dichiarazione IMU");
     EXPECT_EQ(InfoPdf(file, "Author"), "Corvane Srl");
+    EXPECT_EQ(InfoPdf(file, "Producer"), "Corvane Srl (www.corvane.it)");
     const QStringList rimasti = QDir(ins.temp).entryList({"DIC_IMU_*"}, QDir::Files);
     EXPECT_TRUE(rimasti.isEmpty()) << rimasti.join(",").toStdString();
 
@@ -133,6 +134,15 @@ TEST_F(StampaDichiarazioneTest, FourCoOwnersAndTwoFramesTakeTwoCopiesOfFourPages
         ordini << q["FOGLIO"].asString() + ":" + q["ORDINE"].asString();
     EXPECT_THAT(ordini, ::testing::ElementsAre("F8:1", "F7:2"));
     EXPECT_TRUE(box.messaggi().isEmpty()) << box.testi().join("\n").toStdString();
+}
+
+TEST_F(StampaDichiarazioneTest, ProducerNamesTheSiteOfTheSettings)
+{
+    archivio.opzioni().sitoProduttore = "www.studio.example";
+    ApriDocumentoImpostato conApri(apri);
+    const QString file = StampaDichiarazioneIMU(archivio, d);
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_EQ(InfoPdf(file, "Producer"), "Corvane Srl (www.studio.example)");
 }
 
 TEST_F(StampaDichiarazioneTest, SixteenFramesMakeTwoPassesAndEveryDeclarationRestartsItsCopies)

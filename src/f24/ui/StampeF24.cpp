@@ -243,7 +243,7 @@ void StampeF24::gruppo(bool semplificato, const QString& domanda, const QString&
                                            QStringLiteral("PDF"), true, true);
     if (nome == QLatin1String(OperazioneAnnullata))
         return;
-    pdf::InformazioniDocumento info = InformazioniModelloF24();
+    pdf::InformazioniDocumento info = InformazioniModelloF24(archivio);
     unione.impostaInformazioni(info);
     unione.salva(nome);
     AttendiFile(nome, 5000);

@@ -22,8 +22,8 @@ class TMainForm;
 
 namespace vx::services {
 
-// Installation settings ([Installazione]) of the support services.
-inline constexpr const char* ImpostazioneSitoProduttore = "SitoProduttore";
+// Installation settings ([Installazione]) of the support services (and the maker's site,
+// ImpostazioneSitoProduttore of the archive).
 inline constexpr const char* ImpostazioneEmailAssistenza = "EmailAssistenza";
 inline constexpr const char* ImpostazionePaginaCondizioni = "PaginaCondizioniTrattamento";
 inline constexpr const char* ImpostazioneNumeroLicenza = "NumeroLicenza";
