@@ -211,7 +211,7 @@ public:
     void TabellaComuni()
     {
         DatiMainForm& d = m_finestra.dati();
-        EseguiTabellaComuni(archivio(), d.DBISAMTableCOMUNI, &m_finestra);
+        EseguiTabellaComuni(archivio(), d.DBISAMTableCOMUNI, &m_finestra, PercorsiManutenzione::DaImpostazioni(m_finestra.impostazioni()));
         for (db::Table* t : {&d.DBISAMTableCOMUNIFORLOOKUP, &d.DBISAMTableCOMUNIFORLOOKUPIMU, &d.DBISAMTableALIQUOTE})
             if (t->active())
                 t->refresh();

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -67,6 +68,8 @@ protected:
     void SetUp() override
     {
         ArchivioProva::SetUp();
+        // the rates are their own encrypted store, as in an installation
+        db::Database::encryptTable(ins.sistema, "ALIQUOTE", InstallazioneProva::Password);
         roma = comune({{"COMUNE", "ROMA"}, {"PROVINCIA", "RM"}, {"CODICE", "H501"}, {"CODICEISTAT", "058091"}});
         milano = comune({{"COMUNE", "MILANO"}, {"PROVINCIA", "MI"}, {"CODICE", "F205"}, {"CODICEISTAT", "015146"}});
         tivoli = comune({{"COMUNE", "TIVOLI"}, {"PROVINCIA", "RM"}, {"CODICE", "L182"}, {"CODICEISTAT", "058104"}});
@@ -426,6 +429,35 @@ TEST_F(ComuniTest, UtilitiesOnlyInDevelopmentModeAndSuppressedDeliberation)
               "Impossibile visualizzare la delibera IMU per il comune di TIVOLI in quanto il comune risulta soppresso.");
     EXPECT_EQ(form.cxGridCOMUNI->model()->index(RigaDi(form.cxGridCOMUNI, 2, "TIVOLI"), 2).data(Qt::ForegroundRole).value<QBrush>().color(),
               QColor(192, 192, 192));
+}
+
+TEST_F(ComuniTest, UtilitiesMenuListsTheMaintenanceItemsAndRunsThem)
+{
+    ModalitaSviluppoAttiva sviluppo(true);
+    TTabellaComuniForm form(archivio, comuni);
+    // the installation's rates: this very folder (no 2015 columns, so no updates)
+    form.percorsiManutenzione.sistemaInstallazione = ins.sistema;
+    Mostra(form);
+    QStringList voci;
+    for (QAction* a : form.PopupMenuUTILITIES->actions())
+        voci << a->text();
+    EXPECT_EQ(voci, QStringList({"Appendi aliquote statali", "Sincronizza comuni ZE.M.S. (da .cds)", "Swap aliquote",
+                                 "Imposta DELIBERA2014", "Download DELIBERA2014", "Appendi CANONE CONCORDATO",
+                                 "Check aliquote vuote"}));
+
+    // chosen from the button's menu as a user does
+    QTimer::singleShot(0, &form, [&form] {
+        QMenu* menu = form.PopupMenuUTILITIES;
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(form.ActionCheckAliquoteVuote).center());
+    });
+    QTest::mouseClick(form.cxButtonUTILITIES, Qt::LeftButton);
+    QApplication::processEvents();
+    QFile nomi(QDir(ins.temp).filePath("COMUNI.QRY"));
+    ASSERT_TRUE(nomi.open(QIODevice::ReadOnly));
+    EXPECT_EQ(nomi.readAll(), QByteArray("TIVOLI\r\n")) << "the only municipality without 2020 rates";
+    EXPECT_TRUE(QFile::exists(QDir(ins.temp).filePath("AGGALIQUOTE601A.QRY")));
+    EXPECT_EQ(form.windowTitle(), "Tabella comuni e C.A.P.") << "the caption is put back";
+    EXPECT_TRUE(box.messaggi().isEmpty());
 }
 
 TEST_F(ComuniTest, SwapMovesDeliberated2021RatesInto2020)

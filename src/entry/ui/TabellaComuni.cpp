@@ -7,12 +7,14 @@
 #include "core/ui/Griglia.h"
 #include "core/ui/ModelloModificabile.h"
 #include "core/Aggiornamenti.h"
+#include "entry/Appunti.h"
 #include "entry/ui/DettaglioComuni.h"
 #include "platform/Database.h"
 #include "platform/Messaggi.h"
 #include "tax/Aliquote.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,8 +27,9 @@
 
 namespace vx {
 
-TTabellaComuniForm::TTabellaComuniForm(const Archivio& archivio, db::Table& comuni, QWidget* parent)
-    : QDialog(parent), DBISAMTableCOMUNI(comuni), m_archivio(archivio)
+TTabellaComuniForm::TTabellaComuniForm(const Archivio& archivio, db::Table& comuni, QWidget* parent,
+                                       const PercorsiManutenzione& percorsi)
+    : QDialog(parent), DBISAMTableCOMUNI(comuni), percorsiManutenzione(percorsi), m_archivio(archivio)
 {
     setObjectName(QStringLiteral("TabellaComuniForm"));
     m_titolo = QStringLiteral("Tabella comuni e C.A.P.");
@@ -58,7 +61,12 @@ TTabellaComuniForm::TTabellaComuniForm(const Archivio& archivio, db::Table& comu
     ActionFiltraProvincia = PopupMenuCOMUNI->addAction(QStringLiteral("Filtra per provincia"));
     PopupMenuUTILITIES = new QMenu(this);
     ActionAppendiAliquoteStatali = PopupMenuUTILITIES->addAction(QStringLiteral("Appendi aliquote statali"));
+    ActionSincronizzaComuni = PopupMenuUTILITIES->addAction(QStringLiteral("Sincronizza comuni ZE.M.S. (da .cds)"));
     ActionSwapAliquote = PopupMenuUTILITIES->addAction(QStringLiteral("Swap aliquote"));
+    ActionImpostaDelibera = PopupMenuUTILITIES->addAction(QStringLiteral("Imposta DELIBERA2014"));
+    ActionDownloadDelibera = PopupMenuUTILITIES->addAction(QStringLiteral("Download DELIBERA2014"));
+    ActionAppendiCanoneConcordato = PopupMenuUTILITIES->addAction(QStringLiteral("Appendi CANONE CONCORDATO"));
+    ActionCheckAliquoteVuote = PopupMenuUTILITIES->addAction(QStringLiteral("Check aliquote vuote"));
     cxButtonUTILITIES->setMenu(PopupMenuUTILITIES);
 
     auto* ricerca = new QHBoxLayout;
@@ -94,7 +102,12 @@ TTabellaComuniForm::TTabellaComuniForm(const Archivio& archivio, db::Table& comu
     Collega(ActionEliminaComune, &QAction::triggered, this, &TTabellaComuniForm::ActionEliminaComuneExecute);
     Collega(ActionFiltraProvincia, &QAction::triggered, this, &TTabellaComuniForm::ActionFiltraProvinciaExecute);
     Collega(ActionAppendiAliquoteStatali, &QAction::triggered, this, &TTabellaComuniForm::ActionAppendiAliquoteStataliExecute);
+    Collega(ActionSincronizzaComuni, &QAction::triggered, this, &TTabellaComuniForm::ActionSincronizzaComuniExecute);
     Collega(ActionSwapAliquote, &QAction::triggered, this, &TTabellaComuniForm::ActionSwapAliquoteExecute);
+    Collega(ActionImpostaDelibera, &QAction::triggered, this, &TTabellaComuniForm::ActionImpostaDeliberaExecute);
+    Collega(ActionDownloadDelibera, &QAction::triggered, this, &TTabellaComuniForm::ActionDownloadDeliberaExecute);
+    Collega(ActionAppendiCanoneConcordato, &QAction::triggered, this, &TTabellaComuniForm::ActionAppendiCanoneConcordatoExecute);
+    Collega(ActionCheckAliquoteVuote, &QAction::triggered, this, &TTabellaComuniForm::ActionCheckAliquoteVuoteExecute);
     Collega(cxButtonMODIFICA, &QPushButton::clicked, this, &TTabellaComuniForm::ActionModificaComuneExecute);
     Collega(cxButtonIMPORTAXML, &QPushButton::clicked, this, &TTabellaComuniForm::cxButtonIMPORTAXMLClick);
     Collega(cxButtonCHIUDI, &QPushButton::clicked, this, [this] { accept(); });
@@ -190,9 +203,14 @@ void TTabellaComuniForm::ActionEliminaComuneExecute()
     const qint64 id = c[QStringLiteral("IDUNICO")].asLargeInt();
     db::Table aliquote;
     m_archivio.apri(aliquote, Cartella::Sistema, QStringLiteral("ALIQUOTE"));
-    // the municipality and its rates go together or not at all
-    db::Transaction tr({c.database(), aliquote.database()});
-    c.deleteRecord();
+    // The rates are a store of their own: the municipality goes first, so that a failure
+    // in between leaves only rate rows nobody reads (ids are never reused).
+    {
+        db::Transaction tr(c.database());
+        c.deleteRecord();
+        tr.commit();
+    }
+    db::Transaction tr(aliquote.database());
     aliquote.setRange({id}, {id});
     while (!aliquote.isEmpty()) {
         aliquote.first();
@@ -234,66 +252,62 @@ void TTabellaComuniForm::cxButtonIMPORTAXMLClick()
     DBISAMTableCOMUNI.refresh();
 }
 
+void TTabellaComuniForm::Utilita(const std::function<void(const DidascaliaManutenzione&)>& lavoro)
+{
+    struct Ripristina {
+        TTabellaComuniForm* f;
+        ~Ripristina() { f->setWindowTitle(f->m_titolo); }
+    } ripristina{this};
+    lavoro([this](const QString& comune) {
+        setWindowTitle(comune);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    cxGridCOMUNI->SelezionaRigaFocalizzata();
+}
+
 void TTabellaComuniForm::ActionAppendiAliquoteStataliExecute()
 {
-    if (!ChiediConferma(QStringLiteral("La funzione inserirà le aliquote statali per tutti i comuni non soppressi. Continuare?"), Pulsante::No))
-        return;
-    db::Table& c = DBISAMTableCOMUNI;
-    SalvaModificheTabella(c);
-    db::Table aliquote;
-    m_archivio.apri(aliquote, Cartella::Sistema, QStringLiteral("ALIQUOTE"));
-    db::ControlsDisabled fermo(c);
-    const qint64 segno = c.bookmark();
-    db::Transaction tr(aliquote.database());
-    for (c.first(); !c.eof(); c.next())
-        if (!c[QStringLiteral("CODICEISTAT")].asString().isEmpty() && !c[QStringLiteral("SOPPRESSO")].asBoolean())
-            CreaAliquotePredefinite(aliquote, int(c[QStringLiteral("IDUNICO")].asLargeInt()), QStringLiteral("2020"));
-    tr.commit();
-    if (segno && c.bookmarkValid(segno))
-        c.gotoBookmark(segno);
+    Utilita([this](const DidascaliaManutenzione&) { AppendiAliquoteStatali(m_archivio, DBISAMTableCOMUNI); });
+}
+
+void TTabellaComuniForm::ActionSincronizzaComuniExecute()
+{
+    Utilita([this](const DidascaliaManutenzione& d) {
+        SincronizzaComuni(m_archivio, DBISAMTableCOMUNI, percorsiManutenzione.fileComuni, d,
+                          [](const QString& testo) { AppuntiCorrenti().impostaTesto(testo); });
+    });
 }
 
 void TTabellaComuniForm::ActionSwapAliquoteExecute()
 {
-    if (!ChiediConferma(QStringLiteral("La funzione sposta ALIQUOTA in ALIQUOTA2020 (and much more). Continuare?"), Pulsante::No))
-        return;
-    db::Table& c = DBISAMTableCOMUNI;
-    SalvaModificheTabella(c);
-    db::Table a;
-    m_archivio.apri(a, Cartella::Sistema, QStringLiteral("ALIQUOTE"));
-    db::ControlsDisabled fermo(c);
-    const qint64 segno = c.bookmark();
-    db::Transaction tr({c.database(), a.database()});
-    for (c.first(); !c.eof(); c.next()) {
-        setWindowTitle(c[QStringLiteral("COMUNE")].asString());
-        const qint64 id = c[QStringLiteral("IDUNICO")].asLargeInt();
-        const bool delibera = c[QStringLiteral("DELIBERA2021")].asInteger() > 0;
-        a.setRange({id}, {id});
-        for (a.first(); !a.eof(); a.next()) {
-            a.edit();
-            if (delibera && a[QStringLiteral("ALIQUOTA")].asFloat() > 0) {
-                a[QStringLiteral("ALIQUOTA2020")] = a[QStringLiteral("ALIQUOTA")].value();
-                a[QStringLiteral("DETRAZIONI2020")] = a[QStringLiteral("DETRAZIONI")].value();
-            }
-            a[QStringLiteral("ALIQUOTA")].clear();
-            a[QStringLiteral("DETRAZIONI")].clear();
-            a.post();
-        }
-        c.edit();
-        c[QStringLiteral("DELIBERA2021")] = 0;
-        c[QStringLiteral("ULTIMAMODIFICA")].clear();
-        c.post();
-    }
-    tr.commit();
-    setWindowTitle(m_titolo);
-    if (segno && c.bookmarkValid(segno))
-        c.gotoBookmark(segno);
-    MostraInformazione(QStringLiteral("Finito. Speriamo bene per quest'anno!"));
+    Utilita([this](const DidascaliaManutenzione& d) { SwapAliquote(m_archivio, DBISAMTableCOMUNI, d); });
 }
 
-void EseguiTabellaComuni(const Archivio& archivio, db::Table& comuni, QWidget* parent)
+void TTabellaComuniForm::ActionImpostaDeliberaExecute()
 {
-    TTabellaComuniForm form(archivio, comuni, parent);
+    Utilita([this](const DidascaliaManutenzione& d) { ImpostaDelibera2014(m_archivio, DBISAMTableCOMUNI, d); });
+}
+
+void TTabellaComuniForm::ActionDownloadDeliberaExecute()
+{
+    Utilita([this](const DidascaliaManutenzione& d) { DownloadDelibera2014(m_archivio, DBISAMTableCOMUNI, d); });
+}
+
+void TTabellaComuniForm::ActionAppendiCanoneConcordatoExecute()
+{
+    Utilita([this](const DidascaliaManutenzione& d) { AppendiCanoneConcordato(m_archivio, DBISAMTableCOMUNI, d); });
+}
+
+void TTabellaComuniForm::ActionCheckAliquoteVuoteExecute()
+{
+    Utilita([this](const DidascaliaManutenzione& d) {
+        CheckAliquoteVuote(m_archivio, DBISAMTableCOMUNI, percorsiManutenzione.sistemaInstallazione, d);
+    });
+}
+
+void EseguiTabellaComuni(const Archivio& archivio, db::Table& comuni, QWidget* parent, const PercorsiManutenzione& percorsi)
+{
+    TTabellaComuniForm form(archivio, comuni, parent, percorsi);
     form.exec();
 }
 

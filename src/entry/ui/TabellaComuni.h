@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Table.h"
+#include "tax/ManutenzioneComuni.h"
 
 #include <QDialog>
 
@@ -22,7 +23,8 @@ class ModelloTabella;
 class TTabellaComuniForm : public QDialog {
     Q_OBJECT
 public:
-    TTabellaComuniForm(const Archivio& archivio, db::Table& comuni, QWidget* parent = nullptr);
+    TTabellaComuniForm(const Archivio& archivio, db::Table& comuni, QWidget* parent = nullptr,
+                       const PercorsiManutenzione& percorsi = {});
     ~TTabellaComuniForm() override;
 
     void FormShow();
@@ -42,7 +44,15 @@ public:
     QAction* ActionEliminaComune = nullptr;
     QAction* ActionFiltraProvincia = nullptr;
     QAction* ActionAppendiAliquoteStatali = nullptr;
+    QAction* ActionSincronizzaComuni = nullptr;
     QAction* ActionSwapAliquote = nullptr;
+    QAction* ActionImpostaDelibera = nullptr;
+    QAction* ActionDownloadDelibera = nullptr;
+    QAction* ActionAppendiCanoneConcordato = nullptr;
+    QAction* ActionCheckAliquoteVuote = nullptr;
+
+    // The outside files of the utilities (the settings' values).
+    PercorsiManutenzione percorsiManutenzione;
 
     // The province asked by "Filtra per provincia" (the input box; empty: cancelled).
     std::function<bool(QString& sigla)> chiediProvincia;
@@ -56,13 +66,21 @@ public slots:
     void cxLabelDELIBERAClick();
     void cxButtonIMPORTAXMLClick();
     void ActionAppendiAliquoteStataliExecute();
+    void ActionSincronizzaComuniExecute();
     void ActionSwapAliquoteExecute();
+    void ActionImpostaDeliberaExecute();
+    void ActionDownloadDeliberaExecute();
+    void ActionAppendiCanoneConcordatoExecute();
+    void ActionCheckAliquoteVuoteExecute();
 
 protected:
     void showEvent(QShowEvent* e) override;
     void done(int r) override;
 
 private:
+    // Runs a utility with the municipality in hand in the caption, then puts the caption back.
+    void Utilita(const std::function<void(const DidascaliaManutenzione&)>& lavoro);
+
     const Archivio& m_archivio;
     ModelloTabella* m_modello = nullptr;
     QString m_titolo;
@@ -70,6 +88,7 @@ private:
 };
 
 // Shows the municipalities table over `comuni` (the main window's).
-void EseguiTabellaComuni(const Archivio& archivio, db::Table& comuni, QWidget* parent = nullptr);
+void EseguiTabellaComuni(const Archivio& archivio, db::Table& comuni, QWidget* parent = nullptr,
+                         const PercorsiManutenzione& percorsi = {});
 
 } // namespace vx
