@@ -388,7 +388,6 @@ TEST_F(CheckAliquoteTest, WritesTheUpdatesOfEmptyMunicipalitiesAndTheDeletionsOf
     // the statements are only written: the rates are as they were
     EXPECT_EQ(righe(milano).size(), 7);
     EXPECT_TRUE(righe(roma).contains("1.0 ALTRI FABBRICATI "));
-    (void)m1, (void)m4, (void)m5;
 }
 
 TEST_F(CheckAliquoteTest, YesStopsTheRunAndAMissingInstallationIsAnError)
