@@ -35,6 +35,7 @@
 #include "f24/F24Modificabile.h"
 #include "f24/ui/InvioTelematico.h"
 #include "f24/ui/StampeF24.h"
+#include "imports/ui/AzioneImportaICI.h"
 #include "imports/ui/AzioniImportazione.h"
 #include "services/ServerProduttore.h"
 #include "tax/AggiornamentoAliquote.h"
@@ -426,6 +427,7 @@ void ComponiMainForm(TMainForm& finestra)
             };
         }
         imports::CollegaImportazioni(finestra);
+        imports::CollegaImportaICI(finestra);
         f24::ComponiStampeF24(finestra);
         CollegaStampeElenchi(finestra);
         if (area->findChild<TPaginaRavvedimentoOperoso*>())

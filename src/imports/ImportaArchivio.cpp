@@ -1,6 +1,7 @@
 #include "ImportaArchivio.h"
 
 #include "core/Archivio.h"
+#include "imports/ScritturaPerSoggetto.h"
 #include "platform/Database.h"
 #include "platform/Errors.h"
 #include "platform/Filter.h"
@@ -18,17 +19,6 @@ namespace {
 
 const QString kAgevolato = QStringLiteral("IMMOBILI LOCATI IN REGIME AGEVOLATO");
 const QString kConcordato = QStringLiteral("IMMOBILI LOCATI A CANONE CONCORDATO L. 431/98");
-
-// The same-named fields of `da` into the current record of `a` (auto-increment excluded).
-void Copia(db::Table& da, db::Table& a)
-{
-    const auto& campi = a.definition().fields;
-    for (int i = 0; i < campi.size(); ++i) {
-        if (campi[i].type == db::FieldType::AutoInc || !da.hasField(campi[i].name))
-            continue;
-        a.field(i).setValue(da.fieldByName(campi[i].name).value());
-    }
-}
 
 // TABCONVALI read once: (municipality, province, old description) -> new description.
 class Conversioni {
@@ -163,8 +153,10 @@ EsitoImportaArchivio ImportaArchivioPrecedente(const Archivio& archivio, const Q
     db::Table provenienzaOld(cartella, QStringLiteral("PROVENIENZA"));
     db::Table utilizzoOld(cartella, QStringLiteral("UTILIZZO"));
     db::Table gruppiOld(cartella, QStringLiteral("GRUPPI"));
-    for (db::Table* t : {&soggettiOld, &immobiliOld, &provenienzaOld, &utilizzoOld, &gruppiOld})
+    for (db::Table* t : {&soggettiOld, &immobiliOld, &provenienzaOld, &utilizzoOld, &gruppiOld}) {
+        t->setReadOnly(true);
         t->open();
+    }
     const bool haSolaTasi = immobiliOld.hasField(QStringLiteral("SOLATASICONDUTTORE"));
 
     db::Table soggetti, immobili, provenienza, utilizzo, gruppi;
@@ -175,98 +167,84 @@ EsitoImportaArchivio ImportaArchivioPrecedente(const Archivio& archivio, const Q
     archivio.apri(gruppi, Cartella::Dati, QStringLiteral("GRUPPI"));
     auto dati = soggetti.database();
 
-    // Each taxpayer is a transaction of its own, nested in a block of taxpayers that is
-    // made durable at once: a failure undoes the taxpayer it happened in, and the
-    // taxpayers done before it are kept.
-    constexpr int kPerBlocco = 250;
-    std::optional<db::Transaction> blocco;
-    int nelBlocco = 0;
+    ScritturaPerSoggetto scrittura(dati);
     int fatti = 0;
     try {
-    for (const qint64 idOld : idSoggetti) {
-        if (progresso && !progresso(fatti, int(idSoggetti.size()))) {
-            esito.annullato = true;
-            break;
-        }
-        ++fatti;
-        if (!soggettiOld.locate(QStringLiteral("IDUNICO"), idOld))
-            continue;
-        int immobiliSoggetto = 0;
-        if (!blocco)
-            blocco.emplace(dati);
-        db::Transaction tx(dati);
-        soggetti.append();
-        Copia(soggettiOld, soggetti);
-        soggetti.post();
-        const qint64 idNuovo = soggetti.fieldByName("IDUNICO").asLargeInt();
+        for (const qint64 idOld : idSoggetti) {
+            if (progresso && !progresso(fatti, int(idSoggetti.size()))) {
+                esito.annullato = true;
+                break;
+            }
+            ++fatti;
+            if (!soggettiOld.locate(QStringLiteral("IDUNICO"), idOld))
+                continue;
+            int immobiliSoggetto = 0;
+            qint64 idNuovo = 0;
+            scrittura.Soggetto([&] {
+                soggetti.append();
+                CopiaCampi(soggettiOld, soggetti);
+                soggetti.post();
+                idNuovo = soggetti.fieldByName("IDUNICO").asLargeInt();
 
-        immobiliOld.setRange({idOld}, {idOld});
-        for (immobiliOld.first(); !immobiliOld.eof(); immobiliOld.next()) {
-            if (haSolaTasi && immobiliOld.fieldByName("SOLATASICONDUTTORE").asBoolean())
-                continue;
-            const qint64 immobileOld = immobiliOld.fieldByName("IDUNICO").asLargeInt();
-            immobili.append();
-            Copia(immobiliOld, immobili);
-            const QString comune = immobili.fieldByName("COMUNE").asString();
-            const QString provincia = immobili.fieldByName("PROVINCIA").asString();
-            const bool semplice = immobili.fieldByName("SIMPLEINPUT").asBoolean();
-            if (semplice) {
-                const QString tipo = immobili.fieldByName("TIPO").asString();
-                if (tipo == kAgevolato) {
-                    immobili.fieldByName("TIPO").setValue(kConcordato);
-                    immobili.fieldByName("SIMPLETIPO").setValue(kConcordato);
-                } else if (const auto nuovo = conversioni.Trova(comune, provincia, immobili.fieldByName("SIMPLETIPO").asString())) {
-                    immobili.fieldByName("SIMPLETIPO").setValue(*nuovo);
-                    immobili.fieldByName("TIPO").setValue(*nuovo);
+                immobiliOld.setRange({idOld}, {idOld});
+                for (immobiliOld.first(); !immobiliOld.eof(); immobiliOld.next()) {
+                    if (haSolaTasi && immobiliOld.fieldByName("SOLATASICONDUTTORE").asBoolean())
+                        continue;
+                    const qint64 immobileOld = immobiliOld.fieldByName("IDUNICO").asLargeInt();
+                    immobili.append();
+                    CopiaCampi(immobiliOld, immobili);
+                    const QString comune = immobili.fieldByName("COMUNE").asString();
+                    const QString provincia = immobili.fieldByName("PROVINCIA").asString();
+                    const bool semplice = immobili.fieldByName("SIMPLEINPUT").asBoolean();
+                    if (semplice) {
+                        const QString tipo = immobili.fieldByName("TIPO").asString();
+                        if (tipo == kAgevolato) {
+                            immobili.fieldByName("TIPO").setValue(kConcordato);
+                            immobili.fieldByName("SIMPLETIPO").setValue(kConcordato);
+                        } else if (const auto nuovo = conversioni.Trova(comune, provincia, immobili.fieldByName("SIMPLETIPO").asString())) {
+                            immobili.fieldByName("SIMPLETIPO").setValue(*nuovo);
+                            immobili.fieldByName("TIPO").setValue(*nuovo);
+                        }
+                    }
+                    immobili.fieldByName("IDSOGGETTO").setValue(idNuovo);
+                    if (anno != 2021) {
+                        QString testo = immobili.fieldByName("UTILIZZOTESTO").asString();
+                        if (testo.contains(vecchiaFine))
+                            immobili.fieldByName("UTILIZZOTESTO").setValue(testo.replace(vecchiaFine, QStringLiteral("al 31/12/2021")));
+                    }
+                    immobili.post();
+                    ++immobiliSoggetto;
+                    if (semplice)
+                        continue;
+                    const qint64 immobileNuovo = immobili.fieldByName("IDUNICO").asLargeInt();
+                    provenienzaOld.setRange({immobileOld}, {immobileOld});
+                    for (provenienzaOld.first(); !provenienzaOld.eof(); provenienzaOld.next()) {
+                        provenienza.append();
+                        CopiaCampi(provenienzaOld, provenienza);
+                        provenienza.fieldByName("IDIMMOBILE").setValue(immobileNuovo);
+                        provenienza.post();
+                    }
+                    utilizzoOld.setRange({immobileOld}, {immobileOld});
+                    for (utilizzoOld.first(); !utilizzoOld.eof(); utilizzoOld.next()) {
+                        utilizzo.append();
+                        CopiaCampi(utilizzoOld, utilizzo);
+                        utilizzo.fieldByName("UTILIZZO").setValue(conversioni.Converti(comune, provincia, utilizzo.fieldByName("UTILIZZO").asString()));
+                        utilizzo.fieldByName("IDIMMOBILE").setValue(immobileNuovo);
+                        if (anno != 2021 && utilizzo.fieldByName("UTILIZZOAL").asDate() == fineAnno)
+                            utilizzo.fieldByName("UTILIZZOAL").setValue(fine2021);
+                        utilizzo.post();
+                    }
                 }
-            }
-            immobili.fieldByName("IDSOGGETTO").setValue(idNuovo);
-            if (anno != 2021) {
-                QString testo = immobili.fieldByName("UTILIZZOTESTO").asString();
-                if (testo.contains(vecchiaFine))
-                    immobili.fieldByName("UTILIZZOTESTO").setValue(testo.replace(vecchiaFine, QStringLiteral("al 31/12/2021")));
-            }
-            immobili.post();
-            ++immobiliSoggetto;
-            if (semplice)
-                continue;
-            const qint64 immobileNuovo = immobili.fieldByName("IDUNICO").asLargeInt();
-            provenienzaOld.setRange({immobileOld}, {immobileOld});
-            for (provenienzaOld.first(); !provenienzaOld.eof(); provenienzaOld.next()) {
-                provenienza.append();
-                Copia(provenienzaOld, provenienza);
-                provenienza.fieldByName("IDIMMOBILE").setValue(immobileNuovo);
-                provenienza.post();
-            }
-            utilizzoOld.setRange({immobileOld}, {immobileOld});
-            for (utilizzoOld.first(); !utilizzoOld.eof(); utilizzoOld.next()) {
-                utilizzo.append();
-                Copia(utilizzoOld, utilizzo);
-                utilizzo.fieldByName("UTILIZZO").setValue(conversioni.Converti(comune, provincia, utilizzo.fieldByName("UTILIZZO").asString()));
-                utilizzo.fieldByName("IDIMMOBILE").setValue(immobileNuovo);
-                if (anno != 2021 && utilizzo.fieldByName("UTILIZZOAL").asDate() == fineAnno)
-                    utilizzo.fieldByName("UTILIZZOAL").setValue(fine2021);
-                utilizzo.post();
-            }
+            });
+            esito.nuovi.append(idNuovo);
+            ++esito.soggetti;
+            esito.immobili += immobiliSoggetto;
         }
-        tx.commit();
-        esito.nuovi.append(idNuovo);
-        ++esito.soggetti;
-        esito.immobili += immobiliSoggetto;
-        if (++nelBlocco == kPerBlocco) {
-            blocco->commit();
-            blocco.reset();
-            nelBlocco = 0;
-        }
-    }
-    if (blocco)
-        blocco->commit();
+        scrittura.Concludi();
     } catch (...) {
-        if (blocco && blocco->active())
-            blocco->commit(); // the taxpayers completed before the error
+        scrittura.Concludi(); // the taxpayers completed before the error
         throw;
     }
-    blocco.reset();
     if (progresso && !esito.annullato)
         progresso(fatti, int(idSoggetti.size()));
 
@@ -280,7 +258,7 @@ EsitoImportaArchivio ImportaArchivioPrecedente(const Archivio& archivio, const Q
             if (presenti.contains(d))
                 continue;
             gruppi.append();
-            Copia(gruppiOld, gruppi);
+            CopiaCampi(gruppiOld, gruppi);
             gruppi.post();
             presenti.insert(d);
         }

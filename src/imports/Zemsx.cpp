@@ -124,6 +124,7 @@ void LeggiTabella(const QString& file, const QString& nome, const std::function<
     if (!QFile::rename(file, db))
         Rifiuta(QStringLiteral("tabella %1 illeggibile").arg(nome));
     db::Table t(cartella, nome);
+    t.setReadOnly(true);
     t.open();
     for (t.first(); !t.eof(); t.next())
         riga(t);

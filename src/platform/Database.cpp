@@ -376,6 +376,39 @@ std::shared_ptr<Database> Database::forFolder(const QString& cartella)
     return db;
 }
 
+std::shared_ptr<Database> Database::forFolderReadOnly(const QString& cartella)
+{
+    if (cartella.trimmed().isEmpty())
+        throw ErroreDatabase(QStringLiteral("Cartella della banca dati non specificata"));
+    const QString folder = canonicalFolder(cartella);
+    if (folder == QLatin1String(Memory))
+        throw ErroreDatabase(QStringLiteral("La banca dati MEMORY non si apre in sola lettura"));
+    const QString key = QStringLiteral("ro|") + folder; // folder names are absolute
+    {
+        std::lock_guard lock(g_mutex);
+        if (auto p = g_registry.value(key).lock())
+            return p;
+    }
+    struct stat st;
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0) {
+        if (errno == EACCES)
+            throw ErroreDatabase(unreadableFolder(cartella));
+        throw ErroreDatabase(QStringLiteral("La cartella della banca dati non esiste: %1").arg(cartella));
+    }
+    if (!S_ISDIR(st.st_mode))
+        throw ErroreDatabase(QStringLiteral("La cartella della banca dati non esiste: %1").arg(cartella));
+    std::shared_ptr<Database> db(new Database);
+    db->m_folder = folder;
+    db->m_readOnly = true;
+    db->m_path = QDir(folder).filePath(NomeFile);
+    db->requireReadableFolder();
+    std::lock_guard lock(g_mutex);
+    if (auto p = g_registry.value(key).lock())
+        return p;
+    g_registry.insert(key, db); // not kept: the source is let go with its last table
+    return db;
+}
+
 std::shared_ptr<Database> Database::openEncrypted(const QString& cartella, const QString& nome)
 {
     const QString folder = canonicalFolder(cartella);
@@ -445,6 +478,12 @@ void Database::requireReadableFolder() const
         throw ErroreDatabase(unreadableFolder(m_folder));
 }
 
+void Database::requireWritable() const
+{
+    if (m_readOnly)
+        throw ErroreDatabase(QStringLiteral("La banca dati %1 è aperta in sola lettura: non può essere modificata").arg(nomeFile(m_path)));
+}
+
 // The database file is born readable by its owner only; SQLite gives its journal the
 // same mode.
 void Database::createPrivateFile()
@@ -463,7 +502,17 @@ void Database::openFile(bool crea)
     if (m_db)
         return;
     int rc;
-    if (m_memory || m_encrypted) {
+    if (m_readOnly) {
+        requireReadableFolder();
+        const QByteArray percorso = QFile::encodeName(m_path);
+        struct stat st;
+        if (::stat(percorso.constData(), &st) != 0) {
+            if (errno == EACCES)
+                throw ErroreDatabase(unreadableFolder(m_folder));
+            return; // no file, no tables
+        }
+        rc = sqlite3_open_v2(percorso.constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+    } else if (m_memory || m_encrypted) {
         rc = sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     } else {
         requireReadableFolder();
@@ -506,6 +555,8 @@ void Database::openFile(bool crea)
         nameConnection(m_db, QString::fromLatin1(Memory));
     else if (m_encrypted)
         nameConnection(m_db, nomeFile(m_path));
+    else if (m_readOnly)
+        markReadOnly(m_db);
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 5000);
     // Fail early on a file that is not a database.
@@ -522,7 +573,7 @@ void Database::openFile(bool crea)
     // transactions with its header zeroed instead of being deleted: as safe, and it spares
     // the unlink and the folder flush of each commit. No WAL: the archive may live on a
     // network share, where WAL's shared memory does not work.
-    if (!m_memory && !m_encrypted)
+    if (!m_memory && !m_encrypted && !m_readOnly)
         sqlite3_exec(m_db, "PRAGMA journal_mode=PERSIST; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
 }
 
@@ -534,6 +585,7 @@ sqlite3* Database::handle()
 
 void Database::exec(const QString& sql, const QVariantList& valori)
 {
+    requireWritable();
     openFile(false);
     if (!m_db)
         throw ErroreDatabase(QStringLiteral("La banca dati della cartella %1 non esiste").arg(nomeFile(m_folder)));
@@ -597,6 +649,7 @@ void Database::createTable(const TableDef& def)
     const QString nome = def.name.toUpper();
     if (nome.isEmpty() || def.fields.isEmpty())
         throw ErroreDatabase(QStringLiteral("Definizione di tabella non valida"));
+    requireWritable();
     openFile(true);
     ensureCatalog();
     if (tableExists(nome))
@@ -810,6 +863,7 @@ qint64 Database::lastAutoInc(const QString& nome)
 
 void Database::startTransaction()
 {
+    requireWritable();
     openFile(false);
     if (!m_db)
         throw ErroreDatabase(QStringLiteral("La banca dati della cartella %1 non esiste").arg(nomeFile(m_folder)));

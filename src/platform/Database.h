@@ -35,6 +35,11 @@ public:
     static std::shared_ptr<Database> forFolder(const QString& cartella);
     // The database holding table `nome` of `cartella` (the encrypted file when there is one).
     static std::shared_ptr<Database> forTable(const QString& cartella, const QString& nome);
+    // The database of a folder opened read-only (the sources of imports): a connection of
+    // its own beside the read-write one, SQLITE_OPEN_READONLY, no journal and no catalog
+    // made, never the file created; transactions, schema changes and every write fail
+    // with an error saying so. It lives while tables use it.
+    static std::shared_ptr<Database> forFolderReadOnly(const QString& cartella);
     // Drops every shared instance (tests, shutdown). Open tables keep theirs alive.
     static void closeAll();
 
@@ -49,6 +54,7 @@ public:
     const QString& folder() const { return m_folder; }
     bool isMemory() const { return m_memory; }
     bool isEncrypted() const { return m_encrypted; }
+    bool isReadOnly() const { return m_readOnly; }
     QString filePath() const { return m_path; }
 
     bool tableExists(const QString& nome);
@@ -107,6 +113,7 @@ private:
     void openFile(bool crea);
     void createPrivateFile();
     void requireReadableFolder() const;
+    void requireWritable() const;
     void ensureCatalog();
     void loadEncrypted();
     QByteArray decrypt(const QByteArray& dati);
@@ -121,6 +128,7 @@ private:
     QString m_path;
     bool m_memory = false;
     bool m_encrypted = false;
+    bool m_readOnly = false;
     bool m_catalog = false;
     sqlite3* m_db = nullptr;
     int m_depth = 0;

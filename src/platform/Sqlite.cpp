@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 
 #include <mutex>
 
@@ -21,6 +22,7 @@ std::mutex g_nomiMutex;
 // Never destroyed: databases still kept at exit forget their connections from static
 // destructors, which may run after this file's.
 QHash<sqlite3*, QString>& g_nomi = *new QHash<sqlite3*, QString>;
+QSet<sqlite3*>& g_solaLettura = *new QSet<sqlite3*>;
 } // namespace
 
 void nameConnection(sqlite3* db, const QString& nome)
@@ -33,7 +35,22 @@ void forgetConnection(sqlite3* db)
 {
     std::lock_guard lock(g_nomiMutex);
     g_nomi.remove(db);
+    g_solaLettura.remove(db);
 }
+
+void markReadOnly(sqlite3* db)
+{
+    std::lock_guard lock(g_nomiMutex);
+    g_solaLettura.insert(db);
+}
+
+namespace {
+bool readOnlyOnPurpose(sqlite3* db)
+{
+    std::lock_guard lock(g_nomiMutex);
+    return g_solaLettura.contains(db);
+}
+} // namespace
 
 QString connectionName(sqlite3* db)
 {
@@ -63,7 +80,9 @@ ErroreDatabase sqliteError(sqlite3* db, int rc, const QString& dettaglio)
         break;
     case SQLITE_READONLY:
     case SQLITE_PERM:
-        testo = QStringLiteral("Impossibile scrivere nella banca dati %1: la cartella o il file sono in sola lettura").arg(file);
+        testo = readOnlyOnPurpose(db)
+            ? QStringLiteral("La banca dati %1 è aperta in sola lettura: non può essere modificata").arg(file)
+            : QStringLiteral("Impossibile scrivere nella banca dati %1: la cartella o il file sono in sola lettura").arg(file);
         break;
     case SQLITE_CANTOPEN:
         testo = QStringLiteral("Impossibile aprire la banca dati %1").arg(file);

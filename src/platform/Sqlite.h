@@ -52,6 +52,8 @@ vx::ErroreDatabase sqliteError(sqlite3* db, int rc, const QString& dettaglio);
 // copy, "MEMORY"); unnamed connections use their SQLite file name.
 void nameConnection(sqlite3* db, const QString& nome);
 void forgetConnection(sqlite3* db);
+// A connection opened read-only on purpose (a source): a write through it is reported so.
+void markReadOnly(sqlite3* db);
 QString connectionName(sqlite3* db);
 
 } // namespace vx::db

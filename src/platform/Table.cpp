@@ -253,6 +253,13 @@ void Table::setDatabaseName(const QString& cartella)
     m_folder = cartella;
 }
 
+void Table::setReadOnly(bool solaLettura)
+{
+    if (active())
+        throw ErroreDatabase(QStringLiteral("Impossibile cambiare l'accesso di una tabella aperta"));
+    m_readOnly = solaLettura;
+}
+
 void Table::setTableName(const QString& nome)
 {
     if (active())
@@ -277,7 +284,7 @@ void Table::open()
         return;
     if (m_name.trimmed().isEmpty())
         throw ErroreDatabase(QStringLiteral("Nome della tabella non specificato"));
-    auto db = Database::forTable(m_folder, m_name);
+    auto db = m_readOnly ? Database::forFolderReadOnly(m_folder) : Database::forTable(m_folder, m_name);
     TableDef def = db->tableDef(m_name);
     const IndexDef* ix = def.indexes.isEmpty() ? nullptr : &def.indexes[0];
     m_db = db;

@@ -156,6 +156,10 @@ public:
 
     void setDatabaseName(const QString& cartella);
     const QString& databaseName() const { return m_folder; }
+    // Opened through the folder's read-only database (Database::forFolderReadOnly); set
+    // before open.
+    void setReadOnly(bool solaLettura);
+    bool readOnly() const { return m_readOnly; }
     void setTableName(const QString& nome);
     const QString& tableName() const { return m_name; }
     bool exists();
@@ -327,6 +331,7 @@ private:
     QString m_folder;
     QString m_name;
     QString m_indexName;
+    bool m_readOnly = false;
     std::shared_ptr<Database> m_db;
     TableDef m_def;
     const IndexDef* m_index = nullptr;

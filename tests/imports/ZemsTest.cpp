@@ -7,8 +7,10 @@
 #include "platform/Table.h"
 #include "support/TempDir.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <list>
 #include <zip.h>
@@ -222,8 +224,15 @@ TEST(Zemsx, TablesReadByTheMapping)
     test::TempDir dir;
     const QString zip = CreaZemsx(dir, {{"LEGGIMI.TXT", "x"}});
     const QString temp = dir.file("estratti");
+    QFile sorgente(zip);
+    ASSERT_TRUE(sorgente.open(QIODevice::ReadOnly));
+    const QByteArray byte = sorgente.readAll();
+    const QDateTime modificato = QFileInfo(zip).lastModified();
     const DatiZems d = LeggiFileZemsx(zip, temp);
     EXPECT_FALSE(QDir(temp).exists()); // removed afterwards
+    sorgente.seek(0);
+    EXPECT_EQ(sorgente.readAll(), byte); // the archive is only read
+    EXPECT_EQ(QFileInfo(zip).lastModified(), modificato);
     ASSERT_EQ(d.soggetti.size(), 2);
     EXPECT_EQ(d.soggetti[0].cognome, "ROSSI");
     EXPECT_EQ(d.soggetti[0].sesso, "FEMMINILE");

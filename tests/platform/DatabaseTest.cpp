@@ -4,6 +4,7 @@
 #include "support/TempDir.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -482,3 +483,73 @@ TEST(ErroriDatabase, TheDetailKeepsTheStatementForTheLog)
 }
 
 } // namespace
+
+// A source opened read-only: readable while the read-write connection of the same folder
+// is open, every kind of write refused with an error that says so, and the folder left
+// byte for byte and time for time as it was (no journal, no catalog, no file made).
+TEST(SolaLettura, ASourceIsReadAndNeverWritten)
+{
+    Database::closeAll();
+    vx::test::TempDir tmp;
+    const QString dati = tmp.sub("DATI");
+    {
+        Table a(dati, "ALIQUOTE");
+        Database::forFolder(dati)->createTable(aliquote());
+        a.open();
+        aggiungi(a, 1);
+        aggiungi(a, 2);
+    }
+    Database::closeAll();
+    const QString file = dati + "/TABELLE.VXDB";
+    const QByteArray prima = contenuto(file);
+    const QDateTime modificato = QFileInfo(file).lastModified();
+    const QStringList elenco = QDir(dati).entryList(QDir::Files | QDir::Hidden);
+
+    auto db = Database::forFolderReadOnly(dati);
+    EXPECT_TRUE(db->isReadOnly());
+    EXPECT_NE(db, Database::forFolder(dati)); // a connection apart from the read-write one
+    Table a(dati, "ALIQUOTE");
+    a.setReadOnly(true);
+    a.open();
+    EXPECT_EQ(a.database(), db);
+    EXPECT_EQ(comuni(a), QList<int>({1, 2}));
+
+    const std::vector<std::pair<const char*, std::function<void()>>> scritture = {
+        {"append", [&] { aggiungi(a, 3); }},
+        {"edit", [&] { a.first(); a.edit(); a["ALIQUOTA"] = 2.0; a.post(); }},
+        {"delete", [&] { a.first(); a.deleteRecord(); }},
+        {"transaction", [&] { Transaction tx(db); }},
+        {"new table", [&] { db->createTable(TableBuilder("NUOVA").autoinc("IDUNICO").primary({"IDUNICO"})); }},
+        {"drop", [&] { db->dropTable("ALIQUOTE"); }},
+        {"version", [&] { db->setUserVersion("ALIQUOTE", 2, 0); }},
+        {"restructure", [&] { db->restructure("ALIQUOTE", aliquote()); }},
+        {"statement", [&] { db->exec("DELETE FROM ALIQUOTE"); }},
+    };
+    for (const auto& [nome, scrivi] : scritture) {
+        SCOPED_TRACE(nome);
+        try {
+            scrivi();
+            ADD_FAILURE() << "no error";
+        } catch (const vx::ErroreDatabase& e) {
+            EXPECT_TRUE(e.messaggio().contains("aperta in sola lettura")) << testo(e);
+            EXPECT_TRUE(e.messaggio().contains(QDir::toNativeSeparators(file))) << testo(e);
+        }
+        if (a.state() != TableState::Browse)
+            a.cancel();
+    }
+    EXPECT_EQ(comuni(a), QList<int>({1, 2}));
+    a.close();
+    db.reset();
+    Database::closeAll();
+    EXPECT_EQ(contenuto(file), prima);
+    EXPECT_EQ(QFileInfo(file).lastModified(), modificato);
+    EXPECT_EQ(QDir(dati).entryList(QDir::Files | QDir::Hidden), elenco);
+
+    // a folder without a database has no tables, and gets no file
+    const QString vuota = tmp.sub("VUOTA");
+    Table v(vuota, "ALIQUOTE");
+    v.setReadOnly(true);
+    EXPECT_THROW(v.open(), vx::ErroreDatabase);
+    EXPECT_TRUE(QDir(vuota).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_THROW(Database::forFolderReadOnly(tmp.path() + "/MANCA"), vx::ErroreDatabase);
+}

@@ -41,6 +41,11 @@ void ImpostaSceltaCartellaArchivio(SceltaCartellaArchivio scelta)
     Scelta() = std::move(scelta);
 }
 
+QString ScegliCartellaArchivio(QWidget* parent, const QString& inizio)
+{
+    return Scelta() ? Scelta()(parent, inizio) : QFileDialog::getExistingDirectory(parent, QStringLiteral("Selezione directory"), inizio);
+}
+
 TImportaIMU2012Form::TImportaIMU2012Form(const Archivio& archivio, QWidget* parent) : QDialog(parent), m_archivio(archivio)
 {
     setObjectName(QStringLiteral("ImportaIMU2012Form"));
@@ -83,6 +88,7 @@ TImportaIMU2012Form::TImportaIMU2012Form(const Archivio& archivio, QWidget* pare
 void TImportaIMU2012Form::FormShow()
 {
     db::Table old(cDataPathIMUOLD, QStringLiteral("SOGGETTI"));
+    old.setReadOnly(true);
     old.open();
     cxGridSOGGETTI->setRowCount(0);
     for (old.first(); !old.eof(); old.next()) {
@@ -163,9 +169,7 @@ bool EseguiImportaIMU2012(const Archivio& archivio, const QString& cDataPath, in
 void ActionImportaDaIMUExecute(TMainForm& finestra, int anno)
 {
     const Archivio& archivio = finestra.avvio().archivio();
-    auto sceglie = [&finestra](const QString& inizio) {
-        return Scelta() ? Scelta()(&finestra, inizio) : QFileDialog::getExistingDirectory(&finestra, QStringLiteral("Selezione directory"), inizio);
-    };
+    auto sceglie = [&finestra](const QString& inizio) { return ScegliCartellaArchivio(&finestra, inizio); };
     const QString inizio = QFileInfo(QFileInfo(archivio.cartelle().dati).absolutePath()).absolutePath();
     QString cartella;
     if (anno == 2021) {

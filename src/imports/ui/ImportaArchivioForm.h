@@ -53,6 +53,8 @@ bool EseguiImportaIMU2012(const Archivio& archivio, const QString& cDataPath, in
 // The folder dialog of the import actions ("" when cancelled). Tests set their own.
 using SceltaCartellaArchivio = std::function<QString(QWidget* parent, const QString& inizio)>;
 void ImpostaSceltaCartellaArchivio(SceltaCartellaArchivio scelta);
+// Asks for an archive folder through the dialog above ("Selezione directory").
+QString ScegliCartellaArchivio(QWidget* parent, const QString& inizio);
 
 // "Importa dati da Vantix IMU <anno> ..." (2012..2020) and "Importa dati da altro
 // archivio ..." (anno 2021: the folder is always chosen).
