@@ -10,6 +10,7 @@
 #include "reports/ui/LettereForm.h"
 #include "reports/ui/StampeRiepilogo.h"
 #include "imports/ui/ImportaVisura.h"
+#include "imports/ui/ProgrammaStudioFinestra.h"
 #include "entry/ui/InserimentoDati.h"
 #include "entry/ui/CalcoloAree.h"
 #include "entry/ui/CalcoloValoreSC.h"
@@ -406,6 +407,7 @@ void ComponiMainForm(TMainForm& finestra)
         CollegaStampeRiepilogo(finestra);
         CollegaStampaDichiarazione(finestra);
         imports::CollegaImportaVisura(finestra);
+        imports::CollegaProgrammaStudio(finestra);
         DatiMainForm& d = finestra.dati();
         QWidget* area = finestra.cxTabSheetRAVVOPE()->area();
         if (!finestra.parametriMesi())

@@ -24,6 +24,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -74,6 +77,43 @@ QWidget* EditoreDiTesto(QWidget* w)
         return p; // the viewport of a memo
     return nullptr;
 }
+
+// The drop target of the taxpayers' grid: texts of the format "CorvaneDrag", a move
+// performed as a copy, handed to the window's drop handler.
+class RilascioSoggetti : public QObject {
+public:
+    static constexpr const char* Formato = "CorvaneDrag";
+    RilascioSoggetti(TMainForm& finestra, QObject* parent) : QObject(parent), m_f(finestra)
+    {
+        setObjectName(QStringLiteral("DMTextTargetSOGGETTI"));
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        const auto tipo = e->type();
+        if (tipo != QEvent::DragEnter && tipo != QEvent::DragMove && tipo != QEvent::Drop)
+            return QObject::eventFilter(o, e);
+        auto* d = static_cast<QDropEvent*>(e);
+        if (!d->mimeData() || !d->mimeData()->hasFormat(QLatin1String(Formato)))
+            return QObject::eventFilter(o, e);
+        if (!(d->possibleActions() & (Qt::CopyAction | Qt::MoveAction)))
+            return QObject::eventFilter(o, e);
+        d->setDropAction(Qt::CopyAction);
+        d->accept();
+        if (tipo == QEvent::Drop) {
+            const QString testo = QString::fromUtf8(d->mimeData()->data(QLatin1String(Formato)));
+            EseguiGestore([&] {
+                if (InterfacciaRilascioSoggetti* r = m_f.rilascioSoggetti())
+                    r->RilascioSoggetti(testo);
+            });
+        }
+        return true;
+    }
+
+private:
+    TMainForm& m_f;
+};
 
 } // namespace
 
@@ -691,6 +731,16 @@ void TMainForm::PaginePredefinite()
     m_pagine->setCurrentIndex(0);
     m_soggetti->cxPageControlDETTAGLIOSOGGETTO()->setCurrentIndex(0);
     m_dichiarazioni->cxPageControlDETTAGLIODICHIARAZIONE()->setCurrentIndex(0);
+    registraRilascioSoggetti();
+}
+
+void TMainForm::registraRilascioSoggetti()
+{
+    QWidget* vista = m_soggetti->cxGridSOGGETTI()->viewport();
+    if (vista->findChild<QObject*>(QStringLiteral("DMTextTargetSOGGETTI"), Qt::FindDirectChildrenOnly))
+        return;
+    vista->setAcceptDrops(true);
+    vista->installEventFilter(new RilascioSoggetti(*this, vista));
 }
 
 void TMainForm::SelezionaRigaSoggetti()

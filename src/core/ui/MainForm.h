@@ -52,6 +52,13 @@ public:
     virtual void CambioRavvedimento(db::Field campo) = 0;
 };
 
+// What is dropped on the taxpayers' grid in the custom format "CorvaneDrag" (its text).
+class InterfacciaRilascioSoggetti {
+public:
+    virtual ~InterfacciaRilascioSoggetti() = default;
+    virtual void RilascioSoggetti(const QString& testo) = 0;
+};
+
 // The main window: navigation bar, menus and toolbar, the pages and the status bar. The
 // start-up and shutdown steps are those of Avvio; the window supplies what they ask of
 // the screen. Handlers are virtual so that later parts of the program can extend them;
@@ -123,6 +130,10 @@ public:
     // The late-payment page's recomputation; the window's RAVVOPE change handler forwards to it.
     void ImpostaCambioRavvedimento(InterfacciaCambioRavvedimento* cambio) { m_cambioRavvedimento = cambio; }
     InterfacciaCambioRavvedimento* cambioRavvedimento() const { return m_cambioRavvedimento; }
+    // The drop on the taxpayers' grid (DMTextTargetSOGGETTIDrop). The grid accepts the
+    // format from the start-up on (a move performed as a copy); none set: nothing happens.
+    void ImpostaRilascioSoggetti(InterfacciaRilascioSoggetti* rilascio) { m_rilascioSoggetti = rilascio; }
+    InterfacciaRilascioSoggetti* rilascioSoggetti() const { return m_rilascioSoggetti; }
 
     // ---- The yearly computation (every caller of MainForm().CalcolaIMU2021 comes here) ----
     // One pass of the computation in use for the current taxpayer, with the window's steps
@@ -170,6 +181,7 @@ private:
     void mostraPagina(Pagina pagina);
     void gestoriPredefiniti();
     void apriGriglia(Griglia* g);
+    void registraRilascioSoggetti();
 
     DatiMainForm m_dati;
     std::unique_ptr<Avvio> m_avvio;
@@ -194,6 +206,7 @@ private:
     InterfacciaSceltaSoggetto* m_sceltaSoggetto = nullptr;
     InterfacciaParametriMesi* m_parametriMesi = nullptr;
     InterfacciaCambioRavvedimento* m_cambioRavvedimento = nullptr;
+    InterfacciaRilascioSoggetti* m_rilascioSoggetti = nullptr;
     bool m_splashChiusoOra = false;
     bool m_creato = false;
     bool m_inCollegamento = false;
