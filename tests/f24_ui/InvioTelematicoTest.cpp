@@ -4,8 +4,10 @@
 #include "support/MessaggiScriptati.h"
 #include "support/TempDir.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -449,4 +451,127 @@ TEST(InvioTelematico, DalleRigheDelRiepilogoAlFile)
     // the V record's first IMU line: municipality, flags (acconto), properties, and its tax code
     EXPECT_EQ(t.mid(2 * 1900 + 1052, 11), "H5010010002");
     EXPECT_EQ(t.mid(2 * 1900 + 1078, 4), "3918");
+}
+
+namespace {
+
+// The dialog on an installation whose COMUNI holds ROMA, RO, a suppressed and a foreign town.
+struct DialogoConComuni {
+    test::InstallazioneProva inst;
+    test::MessaggiScriptati messaggi;
+    MessaggiImpostati impostati{messaggi};
+    TInvioTelematicoForm f;
+
+    DialogoConComuni()
+    {
+        db::Table comuni;
+        inst.archivio.apri(comuni, Cartella::Sistema, "COMUNI");
+        const struct {
+            const char *nome, *provincia, *cap;
+            bool soppresso;
+        } righe[] = {{"ROMA", "RM", "00100", false},
+                     {"RO", "FE", "44030", false},
+                     {"ROMAGNANO", "TN", "38060", true},
+                     {"ROMANIA", "EE", "", false}};
+        for (const auto& r : righe) {
+            comuni.append();
+            comuni["COMUNE"] = r.nome;
+            comuni["PROVINCIA"] = r.provincia;
+            comuni["CAP"] = r.cap;
+            comuni["SOPPRESSO"] = r.soppresso;
+            comuni.post();
+        }
+        f.anagrafica = Dati();
+        f.righe = {Riga("H501", "3918", 100)};
+        f.archivio = &inst.archivio;
+        f.show();
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+    }
+    // Shows the party's page, types over the editor and leaves it with Tab.
+    void scriviEdEsci(const EditoriSoggetto& e, QLineEdit* editore, const QString& testo)
+    {
+        f.cxPageControl->setCurrentIndex(&e == &f.intermediario ? 1 : 0);
+        e.pagine->setCurrentIndex(e.pagine->indexOf(editore->parentWidget()));
+        f.activateWindow(); // back from the completion list
+        QApplication::processEvents();
+        editore->setFocus(Qt::TabFocusReason);
+        editore->selectAll();
+        QTest::keyClicks(editore, testo);
+        // a completion list shown takes the keys, as it does the user's
+        QWidget* lista = QApplication::activePopupWidget();
+        QTest::keyClick(lista ? lista : editore, Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+};
+
+} // namespace
+
+// Leaving a town editor fills the province of the town from COMUNI; leaving a province
+// editor with a command fills the postal code of the COMUNI row named by that field's own
+// text, upper-cased (so only a town of two letters is found). Targets shown on both pages
+// get the value on both.
+TEST(InvioTelematico, TownAndProvinceEditorsFillFromMunicipalities)
+{
+    DialogoConComuni d;
+    using Campo = QLineEdit* EditoriSoggetto::*;
+    const struct Caso {
+        const char* nome;
+        bool intermediario;
+        Campo editore;
+        const char* testo;
+        std::vector<Campo> destinazioni;
+        const char* atteso;
+    } casi[] = {
+        {"birthplace", false, &EditoriSoggetto::ldinas, "ROMA", {&EditoriSoggetto::pdinas}, "RM"},
+        {"fiscal domicile", false, &EditoriSoggetto::lFiscale, "ROMA",
+         {&EditoriSoggetto::pFiscale, &EditoriSoggetto::pFiscaleG}, "RM"},
+        {"company's fiscal domicile", true, &EditoriSoggetto::lFiscaleG, "ROMA",
+         {&EditoriSoggetto::pFiscale, &EditoriSoggetto::pFiscaleG}, "RM"},
+        {"registered office", false, &EditoriSoggetto::lSede, "ROMA", {&EditoriSoggetto::pSede}, "RM"},
+        {"intermediary's birthplace", true, &EditoriSoggetto::ldinas, "ROMA", {&EditoriSoggetto::pdinas}, "RM"},
+        {"intermediary's office", true, &EditoriSoggetto::lSede, "ROMA", {&EditoriSoggetto::pSede}, "RM"},
+        {"unknown town", false, &EditoriSoggetto::ldinas, "MILANO", {&EditoriSoggetto::pdinas}, "XX"},
+        {"postal code", false, &EditoriSoggetto::pFiscale, "ro",
+         {&EditoriSoggetto::capFiscale, &EditoriSoggetto::capFiscaleG}, "44030"},
+        {"intermediary's office code", true, &EditoriSoggetto::pSede, "ro", {&EditoriSoggetto::capSede}, "44030"},
+        {"taxpayer's office has none", false, &EditoriSoggetto::pSede, "ro", {&EditoriSoggetto::capSede}, "XX"},
+        {"unknown code", true, &EditoriSoggetto::pFiscaleG, "RM", {&EditoriSoggetto::capFiscaleG}, "XX"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        EditoriSoggetto& e = c.intermediario ? d.f.intermediario : d.f.contribuente;
+        for (Campo dest : c.destinazioni)
+            (e.*dest)->setText("XX");
+        d.scriviEdEsci(e, e.*(c.editore), c.testo);
+        for (Campo dest : c.destinazioni)
+            EXPECT_EQ((e.*dest)->text(), c.atteso);
+    }
+    EXPECT_TRUE(d.messaggi.messaggi().isEmpty());
+
+    // what is filled is what the file gets
+    d.f.SalvaModifiche();
+    EXPECT_EQ(d.f.anagrafica.contribuente.pdinas, "XX");
+    EXPECT_EQ(d.f.anagrafica.contribuente.capFiscale, "44030");
+    EXPECT_EQ(d.f.anagrafica.intermediario.pdinas, "RM");
+    EXPECT_EQ(d.f.anagrafica.intermediario.capSedeLegale, "44030");
+}
+
+// The town editors complete from the municipalities neither suppressed nor foreign.
+TEST(InvioTelematico, TownIsChosenFromTheMunicipalitiesList)
+{
+    DialogoConComuni d;
+    QLineEdit* citta = d.f.contribuente.ldinas;
+    ASSERT_NE(citta->completer(), nullptr);
+    citta->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(citta, "rom");
+    QAbstractItemView* lista = citta->completer()->popup();
+    ASSERT_TRUE(lista->isVisible());
+    ASSERT_EQ(lista->model()->rowCount(), 1);
+    EXPECT_EQ(lista->model()->index(0, 0).data().toString(), "ROMA");
+    QTest::keyClick(lista, Qt::Key_Down);
+    QTest::keyClick(lista, Qt::Key_Return);
+    EXPECT_EQ(citta->text(), "ROMA");
+    QTest::keyClick(citta, Qt::Key_Tab);
+    EXPECT_EQ(d.f.contribuente.pdinas->text(), "RM");
 }

@@ -1,6 +1,7 @@
 #include "f24/ui/InvioTelematico.h"
 
 #include "core/Archivio.h"
+#include "core/ComandiCampo.h"
 #include "core/Routines.h"
 #include "core/ui/Gestori.h"
 #include "f24/TelematicoAnagrafica.h"
@@ -10,9 +11,11 @@
 #include "platform/Table.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -115,6 +119,20 @@ QTableWidgetItem* Cella(int colonna, const QVariant& valore)
     }
     return it;
 }
+
+// The ANAGRAFICA fields the field commands name, after "CONTRIBUENTE-" or "INTERMEDIARIO-".
+struct CampoComando {
+    const char* nome;
+    QString SoggettoTelematico::*campo;
+};
+const CampoComando CampiComandi[] = {
+    {"LDINAS", &SoggettoTelematico::ldinas},           {"PDINAS", &SoggettoTelematico::pdinas},
+    {"LFISCALE", &SoggettoTelematico::lFiscale},       {"PFISCALE", &SoggettoTelematico::pFiscale},
+    {"CAPFISCALE", &SoggettoTelematico::capFiscale},   {"LSEDELEGALE", &SoggettoTelematico::lSedeLegale},
+    {"PSEDELEGALE", &SoggettoTelematico::pSedeLegale}, {"CAPSEDELEGALE", &SoggettoTelematico::capSedeLegale},
+};
+const QString PrefissoContribuente = QStringLiteral("CONTRIBUENTE-");
+const QString PrefissoIntermediario = QStringLiteral("INTERMEDIARIO-");
 
 std::optional<QDate> DataDaEditore(const QLineEdit* e)
 {
@@ -294,9 +312,108 @@ QWidget* TInvioTelematicoForm::CreaPannello(EditoriSoggetto& e, bool inter)
     }
     l->addLayout(fc);
 
+    // the town editors look up their province, two province editors their postal code
+    const QString p = inter ? PrefissoIntermediario : PrefissoContribuente;
+    const auto comando = [&](QLineEdit* editore, bool provincia, const char* citta, const char* destinazione) {
+        ImpostaComando(editore,
+                       (provincia ? QStringLiteral("TROVAPROVINCIA;") : QStringLiteral("TROVACAP;")) + p +
+                           QString::fromLatin1(citta) + u';' + p + QString::fromLatin1(destinazione),
+                       provincia);
+    };
+    comando(e.ldinas, true, "LDINAS", "PDINAS");
+    for (QLineEdit* ed : {e.lFiscale, e.lFiscaleG})
+        comando(ed, true, "LFISCALE", "PFISCALE");
+    for (QLineEdit* ed : {e.pFiscale, e.pFiscaleG})
+        comando(ed, false, "PFISCALE", "CAPFISCALE");
+    comando(e.lSede, true, "LSEDELEGALE", "PSEDELEGALE");
+    if (inter)
+        comando(e.pSede, false, "PSEDELEGALE", "CAPSEDELEGALE");
+
     QStackedWidget* pagine = e.pagine;
     Collega(e.natura, &QComboBox::currentIndexChanged, this, [pagine](int i) { pagine->setCurrentIndex(i == 1 ? 1 : 0); });
     return w;
+}
+
+void TInvioTelematicoForm::ImpostaComando(QLineEdit* editore, const QString& hint, bool comune)
+{
+    m_comandi.insert(editore, hint);
+    if (comune)
+        m_editoriComune << editore;
+    editore->installEventFilter(this);
+}
+
+bool TInvioTelematicoForm::eventFilter(QObject* oggetto, QEvent* evento)
+{
+    if (evento->type() == QEvent::FocusOut) {
+        auto* editore = qobject_cast<QLineEdit*>(oggetto);
+        const auto motivo = static_cast<QFocusEvent*>(evento)->reason();
+        if (editore && m_comandi.contains(editore) && motivo != Qt::ActiveWindowFocusReason &&
+            motivo != Qt::PopupFocusReason && motivo != Qt::MenuBarFocusReason)
+            EseguiGestore([this, editore] { EseguiComandi(editore); });
+    }
+    return QDialog::eventFilter(oggetto, evento);
+}
+
+// The editors of an ANAGRAFICA field (a field of both pages has one on each).
+QList<QLineEdit*> TInvioTelematicoForm::EditoriCampo(const QString& campo) const
+{
+    const bool inter = campo.startsWith(PrefissoIntermediario);
+    const QString nome = campo.mid((inter ? PrefissoIntermediario : PrefissoContribuente).size());
+    QList<QLineEdit*> editori;
+    if (inter || campo.startsWith(PrefissoContribuente))
+        for (const CampoComando& c : CampiComandi)
+            if (nome == QLatin1String(c.nome))
+                for (const auto& l : std::as_const(m_legami))
+                    if (l.campo == c.campo && l.intermediario == inter)
+                        editori << l.editore;
+    if (editori.isEmpty())
+        throw Errore(QStringLiteral("Campo %1 non trovato").arg(campo));
+    return editori;
+}
+
+// TROVAPROVINCIA: the province of the town as typed; TROVACAP: the postal code of the
+// town upper-cased. A town not in COMUNI changes nothing.
+void TInvioTelematicoForm::EseguiComandi(QLineEdit* editore)
+{
+    if (!m_comuni)
+        return;
+    for (const ComandoDelHint& c : ComandiDelHint(m_comandi.value(editore))) {
+        if (c.comando != ComandoCampo::TrovaProvincia && c.comando != ComandoCampo::TrovaCAP)
+            continue;
+        if (c.argomenti.size() < 2)
+            throw Errore(QStringLiteral("Campo numero %1 non indicato nel comando del campo").arg(c.argomenti.size() + 1));
+        const QList<QLineEdit*> origine = EditoriCampo(c.argomenti[0]);
+        const QList<QLineEdit*> destinazione = EditoriCampo(c.argomenti[1]);
+        const bool cap = c.comando == ComandoCampo::TrovaCAP;
+        QString citta = (origine.contains(editore) ? editore : origine.first())->text().trimmed();
+        if (cap)
+            citta = MaiuscoleAZ(citta);
+        if (!m_comuni->findKey({citta}))
+            continue;
+        const QString valore = m_comuni->fieldByName(cap ? QStringLiteral("CAP") : QStringLiteral("PROVINCIA")).asString();
+        for (QLineEdit* d : destinazione)
+            d->setText(valore);
+    }
+}
+
+// COMUNI for the commands, and the towns' list ("NOT SOPPRESSO AND PROVINCIA<>'EE'") that
+// the town editors complete from.
+void TInvioTelematicoForm::ApriComuni()
+{
+    auto comuni = std::make_shared<db::Table>();
+    archivio->apri(*comuni, Cartella::Sistema, QStringLiteral("COMUNI"));
+    QStringList nomi;
+    for (comuni->first(); !comuni->eof(); comuni->next())
+        if (!comuni->fieldByName(QStringLiteral("SOPPRESSO")).asBoolean() &&
+            comuni->fieldByName(QStringLiteral("PROVINCIA")).asString() != QLatin1String("EE"))
+            nomi << comuni->fieldByName(QStringLiteral("COMUNE")).asString();
+    auto* modello = new QStringListModel(nomi, this);
+    for (QLineEdit* e : std::as_const(m_editoriComune)) {
+        auto* completamento = new QCompleter(modello, e);
+        completamento->setCaseSensitivity(Qt::CaseInsensitive);
+        e->setCompleter(completamento);
+    }
+    m_comuni = std::move(comuni);
 }
 
 void TInvioTelematicoForm::MostraSoggetto(const EditoriSoggetto& e, const SoggettoTelematico& s)
@@ -354,6 +471,8 @@ void TInvioTelematicoForm::RiempiRighe()
 
 void TInvioTelematicoForm::Prepara()
 {
+    if (archivio && !m_comuni)
+        ApriComuni();
     MostraSoggetto(contribuente, anagrafica.contribuente);
     MostraSoggetto(intermediario, anagrafica.intermediario);
     cxDateEditDATAVERSAMENTO->setText(Formati::data(anagrafica.dataVersamento));

@@ -3,8 +3,10 @@
 #include "f24/Telematico.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QVector>
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QLineEdit;
@@ -71,7 +73,7 @@ public:
     QVector<RigaTelematica> righe;
     QString cCartellaDocumenti; // where the folder choice starts (the user's documents)
     QString cCartellaTemp;      // where the file choice starts (TempPath)
-    const Archivio* archivio = nullptr; // its INTERMEDIARIOF24 for the intermediary choice
+    const Archivio* archivio = nullptr; // its INTERMEDIARIOF24 for the intermediary choice, its COMUNI for the towns
     // The intermediaries table shown for a choice: the IDUNICO chosen, or 0.
     std::function<qint64(QWidget*)> scegliIntermediario;
     // Folder and file choices: empty when cancelled.
@@ -132,6 +134,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
 private:
     struct Legame {
@@ -152,7 +155,18 @@ private:
     void ScriviNuovoFile(const QString& codFis, const QString& testoCodFis, const std::function<void(const QString&)>& crea,
                          const std::function<QString(const QString&)>& nomeMostrato, const QString& testoErrore);
 
+    // Town and province editors: the field command of their hint
+    // ("TROVAPROVINCIA;CONTRIBUENTE-LDINAS;CONTRIBUENTE-PDINAS"), run when the user leaves
+    // one; the towns are looked up in COMUNI.
+    void ImpostaComando(QLineEdit* editore, const QString& hint, bool comune);
+    void EseguiComandi(QLineEdit* editore);
+    QList<QLineEdit*> EditoriCampo(const QString& campo) const;
+    void ApriComuni();
+
     QList<Legame> m_legami;
+    QHash<QLineEdit*, QString> m_comandi;
+    QList<QLineEdit*> m_editoriComune;
+    std::shared_ptr<db::Table> m_comuni; // open once the archive is known
     bool m_preparato = false;
 };
 
