@@ -2,10 +2,16 @@
 // share and a use period): the import as the program runs it, one transaction per
 // taxpayer, then the raw floor of the same rows copied by SQLite alone in one statement
 // per table and one transaction (no id remapping, no conversion).
+// The same for an ICI archive of 10,000 taxpayers with two properties each: the import,
+// which makes a share and a use period per property, then its raw floor (the taxpayers and
+// properties copied and the periods made by one statement per table, no owner lookup).
 #include "ArchivioBench.h"
 #include "core/Globali.h"
 #include "imports/ImportaArchivio.h"
+#include "imports/ImportaICI.h"
 #include "support/Installazione.h"
+#include "support/MessaggiScriptati.h"
+#include "../tests/imports/ArchivioICI.h"
 #include "../tests/imports/ArchivioPrecedente.h"
 
 #include <QTemporaryDir>
@@ -90,10 +96,96 @@ void BM_CopiaGrezza(benchmark::State& stato)
     stato.counters["soggetti"] = kSoggetti;
 }
 
+struct SorgenteICI {
+    QTemporaryDir dir;
+    SorgenteICI()
+    {
+        vx::test::ArchivioICI old(dir.path());
+        vx::db::Transaction tx(old.soggetti.database());
+        for (int i = 0; i < kSoggetti; ++i) {
+            const QString codice = QStringLiteral("C%1").arg(i, 5, 10, QChar('0'));
+            old.Soggetto(codice, QStringLiteral("COGNOME %1").arg(i, 5, 10, QChar('0')));
+            for (int k = 0; k < 2; ++k) {
+                vx::test::ImmobileICI im;
+                im.soggetto = codice;
+                im.tipo = k ? QStringLiteral("ALTRI FABBRICATI") : QStringLiteral("ABITAZIONE PRINCIPALE");
+                im.divore = 2;
+                old.Immobile(im);
+            }
+        }
+        tx.commit();
+    }
+};
+
+SorgenteICI& ArchivioICI()
+{
+    static SorgenteICI s;
+    return s;
+}
+
+void BM_ImportaICI(benchmark::State& stato)
+{
+    SorgenteICI& src = ArchivioICI();
+    vx::test::ConMessaggiScriptati messaggi;
+    for (auto _ : stato) {
+        stato.PauseTiming();
+        auto inst = std::make_unique<vx::test::InstallazioneProva>();
+        messaggi.rispondi(vx::Pulsante::Ok);
+        stato.ResumeTiming();
+        const auto e = vx::imports::ImportaArchivioQuadrix(inst->archivio, src.dir.path());
+        if (e.soggetti != kSoggetti || e.immobili != 2 * kSoggetti)
+            stato.SkipWithError("not every taxpayer or property imported");
+        stato.PauseTiming();
+        inst.reset();
+        stato.ResumeTiming();
+    }
+    stato.counters["soggetti"] = kSoggetti;
+}
+
+void BM_CopiaGrezzaICI(benchmark::State& stato)
+{
+    SorgenteICI& src = ArchivioICI();
+    const QByteArray origine = QString(src.dir.path() + "/" + vx::db::Database::NomeFile).toUtf8();
+    for (auto _ : stato) {
+        stato.PauseTiming();
+        auto inst = std::make_unique<vx::test::InstallazioneProva>();
+        sqlite3* db = inst->archivio.dati()->handle();
+        const QByteArray attach = "ATTACH DATABASE '" + QByteArray(origine).replace("'", "''") + "' AS vecchio";
+        sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr);
+        stato.ResumeTiming();
+        char* errore = nullptr;
+        const int rc = sqlite3_exec(
+            db,
+            "BEGIN;"
+            "INSERT INTO main.\"SOGGETTI\"(\"COGNOME-RAGSOC\", \"NOME\", \"CODFIS\", \"LDIRES\")"
+            " SELECT \"COGNOME-RAGSOC\", \"NOME\", \"CODFIS\", \"LDIRES\" FROM vecchio.\"SOGGETTI\";"
+            "INSERT INTO main.\"IMMOBILI\"(\"IDUNICO\", \"IDSOGGETTO\", \"ORDINE\", \"COMUNE\", \"PROVINCIA\", \"CATASTO\", \"FOGLIO\","
+            " \"MAPPALE\", \"CATEGORIA\", \"RENDITA\", \"VALORE\", \"TIPO\", \"UTILIZZOTESTO\", \"PROVENIENZATESTO\")"
+            " SELECT \"IDUNICO\", 1, \"IDUNICO\", \"COMUNE\", \"PROVINCIA\", \"CATASTO\", \"FOGLIO\", \"MAPPALE\", \"CATEGORIA\","
+            " \"RENDITA\", \"RENDITA\" * 168, \"TIPO\", \"TIPO\" || ' dal 01/01/2021 al 31/12/2021', '50%' FROM vecchio.\"IMMOBILI\";"
+            "INSERT INTO main.\"PROVENIENZA\"(\"IDIMMOBILE\", \"QUOTA\") SELECT \"IDUNICO\", \"DIVENDO\" * 100.0 / \"DIVORE\""
+            " FROM vecchio.\"IMMOBILI\";"
+            "INSERT INTO main.\"UTILIZZO\"(\"IDIMMOBILE\", \"UTILIZZO\", \"UTILIZZODAL\", \"UTILIZZOAL\", \"NUMEROTESTE\")"
+            " SELECT \"IDUNICO\", \"TIPO\", '2021-01-01', '2021-12-31', \"DIVORE\" FROM vecchio.\"IMMOBILI\";"
+            "COMMIT;",
+            nullptr, nullptr, &errore);
+        if (rc != SQLITE_OK)
+            stato.SkipWithError(errore ? errore : "copy failed");
+        sqlite3_free(errore);
+        stato.PauseTiming();
+        sqlite3_exec(db, "DETACH DATABASE vecchio", nullptr, nullptr, nullptr);
+        inst.reset();
+        stato.ResumeTiming();
+    }
+    stato.counters["soggetti"] = kSoggetti;
+}
+
 } // namespace
 
 BENCHMARK(BM_ImportaArchivio)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_CopiaGrezza)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ImportaICI)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CopiaGrezzaICI)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv)
 {

@@ -235,6 +235,11 @@ double ValoreDaMoltiplicatori(const Archivio& archivio, const QString& categoria
 {
     db::Table multi;
     archivio.apri(multi, Cartella::Sistema, QStringLiteral("MULTI"));
+    return ValoreDaMoltiplicatori(multi, categoria, agricoltore, rendita);
+}
+
+double ValoreDaMoltiplicatori(db::Table& multi, const QString& categoria, bool agricoltore, double rendita)
+{
     double moltiplicatore = 0;
     double coefficiente = 0;
     if (multi.locate(QStringLiteral("CATEGORIA"), categoria)) {

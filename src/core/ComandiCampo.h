@@ -101,6 +101,8 @@ void ValoreDaCatasto(const QStringList& argomenti, db::Table& tabella, const Arc
 // cent; 0 when the category is not in MULTI or its multiplier is not positive. MULTI is
 // the archive's.
 double ValoreDaMoltiplicatori(const Archivio& archivio, const QString& categoria, bool agricoltore, double rendita);
+// The same on MULTI already open (runs that value many properties).
+double ValoreDaMoltiplicatori(db::Table& multi, const QString& categoria, bool agricoltore, double rendita);
 // The rounding up to the cent used above (a fraction of a cent within 0.0000001 is dropped).
 double ArrotondaAlCentesimoSuperiore(double valore);
 

@@ -44,6 +44,8 @@ EsitoImportaArchivio ImportaArchivioQuadrix(const Archivio& archivio, const QStr
     archivio.apri(immobili, Cartella::Dati, QStringLiteral("IMMOBILI"));
     archivio.apri(utilizzo, Cartella::Dati, QStringLiteral("UTILIZZO"));
     archivio.apri(provenienza, Cartella::Dati, QStringLiteral("PROVENIENZA"));
+    db::Table multi;
+    archivio.apri(multi, Cartella::Sistema, QStringLiteral("MULTI"));
 
     db::Table soggettiOld(cartella, QStringLiteral("SOGGETTI"));
     db::Table immobiliOld(cartella, QStringLiteral("IMMOBILI"));
@@ -83,6 +85,8 @@ EsitoImportaArchivio ImportaArchivioQuadrix(const Archivio& archivio, const QStr
                 CopiaCampi(soggettiOld, soggetti);
                 soggetti.post();
                 idNuovo = soggetti.fieldByName("IDUNICO").asLargeInt();
+                // the new taxpayer's properties only: the edit after each post re-reads them, not the whole table
+                immobili.setRange({idNuovo}, {idNuovo});
                 for (const qint64 riga : propri) {
                     immobiliOld.gotoBookmark(riga);
                     const double divendo = immobiliOld.fieldByName("DIVENDO").asFloat();
@@ -94,7 +98,7 @@ EsitoImportaArchivio ImportaArchivioQuadrix(const Archivio& archivio, const QStr
                         ? immobiliOld.fieldByName("CATEGORIA").asString()
                         : QStringLiteral("TERRENI");
                     immobili.fieldByName("VALORE").setValue(
-                        ValoreDaMoltiplicatori(archivio, categoria, false, immobiliOld.fieldByName("RENDITA").asFloat()));
+                        ValoreDaMoltiplicatori(multi, categoria, false, immobiliOld.fieldByName("RENDITA").asFloat()));
                     immobili.fieldByName("IDSOGGETTO").setValue(idNuovo);
                     immobili.post();
                     const qint64 idImmobile = immobili.fieldByName("IDUNICO").asLargeInt();
