@@ -507,4 +507,29 @@ QString CartellaTrascinata(const QString& testo, qint64 proprioHandle)
     return info.canonicalFilePath();
 }
 
+int CopiaSoggettiTrascinati(const QString& cartella, db::Table& soggetti)
+{
+    if (cartella.isEmpty() || !QFileInfo(QDir(cartella).filePath(QString::fromLatin1(db::Database::NomeFile))).isFile())
+        return 0;
+    const QString nome = QString::fromLatin1(TabellaCopiaQIRA);
+    auto sorgente = db::Database::forFolderReadOnly(cartella);
+    if (!sorgente->tableExists(nome))
+        return 0;
+    db::Table copia(cartella, nome);
+    copia.setReadOnly(true);
+    copia.open();
+    soggetti.checkBrowseMode();
+    db::ControlsDisabled sospesi(soggetti);
+    int n = 0;
+    for (copia.first(); !copia.eof(); copia.next()) {
+        AggiungiRiga(soggetti, [&] {
+            CopiaRecord(copia, soggetti, true, false);
+            for (const char* campo : {"LDINAS", "LDIRES", "LSEDELEG"})
+                soggetti[QString::fromLatin1(campo)] = MaiuscoleAZ(soggetti[QString::fromLatin1(campo)].asString());
+        });
+        ++n;
+    }
+    return n;
+}
+
 } // namespace vx::imports

@@ -150,4 +150,9 @@ inline constexpr const char* FormatoTrascinamento = "CorvaneDrag";
 // local folder (its canonical path). Empty for any other text.
 QString CartellaTrascinata(const QString& testo, qint64 proprioHandle);
 
+// The rows of QIRA_COPY_SOGGETTI in `cartella` (opened read-only) appended to `soggetti`:
+// same-named fields, LDINAS, LDIRES and LSEDELEG in upper case; each row its own
+// transaction. 0 when the folder holds no such table.
+int CopiaSoggettiTrascinati(const QString& cartella, db::Table& soggetti);
+
 } // namespace vx::imports

@@ -405,3 +405,76 @@ TEST(TrascinamentoQIRA, OnlyTwoLinesFromAnotherProgramNamingAnExistingLocalFolde
         EXPECT_EQ(CartellaTrascinata(c.testo, 77), c.attesa) << c.testo.toStdString();
 }
 
+TEST(TrascinamentoQIRA, TheFoldersTableIsCopiedWithTownsInUpperCaseAndLeftUntouched)
+{
+    test::InstallazioneProva inst;
+    test::TempDir dir;
+    const QString cartella = dir.sub("copia");
+    db::Table soggetti;
+    inst.archivio.apri(soggetti, Cartella::Dati, "SOGGETTI");
+    EXPECT_EQ(CopiaSoggettiTrascinati(cartella, soggetti), 0); // no database
+
+    {
+        auto db = db::Database::forFolder(cartella);
+        db->createTable(db::TableBuilder("ALTRA").autoinc("IDUNICO").build());
+    }
+    EXPECT_EQ(CopiaSoggettiTrascinati(cartella, soggetti), 0); // no such table
+
+    {
+        auto db = db::Database::forFolder(cartella);
+        db->createTable(db::TableBuilder(TabellaCopiaQIRA)
+                            .autoinc("IDUNICO")
+                            .string("COGNOME-RAGSOC", 100)
+                            .string("NATURA", 20)
+                            .string("LDINAS", 60)
+                            .string("LDIRES", 60)
+                            .string("LSEDELEG", 60)
+                            .string("CAMPOESTRANEO", 10)
+                            .date("DDINAS")
+                            .build());
+        db::Table t(cartella, TabellaCopiaQIRA);
+        t.open();
+        db::Transaction tx(db);
+        for (const char* nome : {"ROSSI", "BIANCHI SRL"}) {
+            t.append();
+            t["COGNOME-RAGSOC"] = nome;
+            t["LDINAS"] = "forlì";
+            t["LDIRES"] = "roma";
+            t["LSEDELEG"] = "milano";
+            t["CAMPOESTRANEO"] = "x";
+            t["DDINAS"] = QDate(1980, 1, 1);
+            t.post();
+        }
+        tx.commit();
+    }
+    db::Database::closeAll();
+    const QString file = QDir(cartella).filePath(db::Database::NomeFile);
+    const auto impronta = [&] {
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    };
+    const QByteArray prima = impronta();
+    const QDateTime modificato = QFileInfo(file).lastModified();
+    const QStringList primaFile = QDir(cartella).entryList(QDir::Files);
+
+    soggetti.append();
+    soggetti["COGNOME-RAGSOC"] = "GIÀ PRESENTE";
+    soggetti.post();
+    EXPECT_EQ(CopiaSoggettiTrascinati(cartella, soggetti), 2);
+    ASSERT_EQ(soggetti.recordCount(), 3);
+    soggetti.first();
+    soggetti.next();
+    EXPECT_EQ(soggetti["COGNOME-RAGSOC"].asString(), "ROSSI");
+    EXPECT_GT(soggetti["IDUNICO"].asLargeInt(), 1); // a new id, not the source's
+    EXPECT_EQ(soggetti["LDINAS"].asString(), "FORLì");
+    EXPECT_EQ(soggetti["LDIRES"].asString(), "ROMA");
+    EXPECT_EQ(soggetti["LSEDELEG"].asString(), "MILANO");
+    EXPECT_EQ(soggetti["DDINAS"].asDate(), QDate(1980, 1, 1));
+    soggetti.next();
+    EXPECT_EQ(soggetti["COGNOME-RAGSOC"].asString(), "BIANCHI SRL");
+
+    EXPECT_EQ(impronta(), prima);
+    EXPECT_EQ(QFileInfo(file).lastModified(), modificato);
+    EXPECT_EQ(QDir(cartella).entryList(QDir::Files), primaFile);
+}

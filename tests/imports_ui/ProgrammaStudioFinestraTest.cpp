@@ -10,6 +10,8 @@
 #include "core/ui/PaginaDichiarazioni.h"
 #include "core/ui/PaginaSoggetti.h"
 #include "imports/ProgrammaStudio.h"
+#include "platform/Database.h"
+#include "platform/Schema.h"
 #include "platform/Settings.h"
 #include "platform/Table.h"
 #include "support/Installazione.h"
@@ -96,6 +98,58 @@ protected:
         for (t.first(); !t.eof(); t.next())
             c << t["COGNOME-RAGSOC"].asString();
         return c;
+    }
+
+    // A folder as the outside program leaves it for a drag: QIRA_COPY_SOGGETTI with `cognomi`.
+    QString CartellaCopia(const QStringList& cognomi)
+    {
+        const QString cartella = inst.dir.sub("trascinati");
+        auto db = db::Database::forFolder(cartella);
+        db->createTable(db::TableBuilder(imports::TabellaCopiaQIRA)
+                            .autoinc("IDUNICO")
+                            .string("COGNOME-RAGSOC", 100)
+                            .string("LDIRES", 60)
+                            .build());
+        db::Table t(cartella, imports::TabellaCopiaQIRA);
+        t.open();
+        db::Transaction tx(db);
+        for (const QString& c : cognomi) {
+            t.append();
+            t["COGNOME-RAGSOC"] = c;
+            t["LDIRES"] = "roma";
+            t.post();
+        }
+        tx.commit();
+        return cartella;
+    }
+    // A drag of `dati` over the taxpayers' grid and its release there, as Qt delivers it to
+    // the widget under the mouse, the source offering a copy or a move and proposing a move
+    // (the offscreen platform runs no QDrag of its own). The action the drop performed.
+    Qt::DropAction Trascina(const QMimeData& dati, Qt::DropActions azioni = Qt::CopyAction | Qt::MoveAction)
+    {
+        QWidget* vista = finestra->cxTabSheetSOGGETTI()->cxGridSOGGETTI()->viewport();
+        const QPoint dove = vista->rect().center();
+        QDragEnterEvent entra(dove, azioni, &dati, Qt::LeftButton, Qt::NoModifier);
+        entra.setDropAction(Qt::MoveAction);
+        QApplication::sendEvent(vista, &entra);
+        if (!entra.isAccepted())
+            return Qt::IgnoreAction;
+        EXPECT_EQ(entra.dropAction(), Qt::CopyAction);
+        QDragMoveEvent muovi(dove + QPoint(2, 2), azioni, &dati, Qt::LeftButton, Qt::NoModifier);
+        muovi.setDropAction(Qt::MoveAction);
+        QApplication::sendEvent(vista, &muovi);
+        if (!muovi.isAccepted())
+            return Qt::IgnoreAction;
+        QDropEvent rilascio(QPointF(dove + QPoint(2, 2)), azioni, &dati, Qt::LeftButton, Qt::NoModifier);
+        rilascio.setDropAction(Qt::MoveAction);
+        QApplication::sendEvent(vista, &rilascio);
+        return rilascio.isAccepted() ? rilascio.dropAction() : Qt::IgnoreAction;
+    }
+    Qt::DropAction Trascina(const QString& testo)
+    {
+        QMimeData dati;
+        dati.setData(imports::FormatoTrascinamento, testo.toUtf8());
+        return Trascina(dati);
     }
 
     test::InstallazioneProva inst;
@@ -212,4 +266,52 @@ TEST_F(ProgrammaStudioFinestra, CopiedPropertiesAreRenumberedInTheirOrder)
         fogli << i["FOGLIO"].asString();
     EXPECT_EQ(fogli, (QStringList{"10", "20", "30"}));
     EXPECT_EQ(ordini(), (QList<int>{1, 2, 3}));
+}
+
+TEST_F(ProgrammaStudioFinestra, TaxpayersDraggedFromAnotherProgramAreCopiedIntoTheArchive)
+{
+    avvia();
+    const QString cartella = CartellaCopia({"ROSSI", "BIANCHI SRL"});
+    EXPECT_EQ(Trascina("4242\r\n" + cartella), Qt::CopyAction); // a move performed as a copy
+    EXPECT_EQ(Cognomi(d().DBISAMTableSOGGETTI), (QStringList{"ROSSI", "BIANCHI SRL"}));
+    EXPECT_EQ(d().DBISAMTableSOGGETTI["LDIRES"].asString(), "ROMA");
+
+    // from this program itself, or naming no folder: nothing
+    EXPECT_EQ(Trascina(QString("%1\r\n").arg(QCoreApplication::applicationPid()) + cartella), Qt::CopyAction);
+    EXPECT_EQ(Trascina("4242\r\n" + inst.dir.file("manca")), Qt::CopyAction);
+    QMimeData soloSpostamento;
+    soloSpostamento.setData(imports::FormatoTrascinamento, ("4242\r\n" + cartella).toUtf8());
+    EXPECT_EQ(Trascina(soloSpostamento, Qt::MoveAction), Qt::IgnoreAction); // the source would delete what we copy
+    EXPECT_EQ(d().DBISAMTableSOGGETTI.recordCount(), 2);
+    EXPECT_TRUE(box.testi().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(QDir(cartella).filePath(db::Database::NomeFile)));
+}
+
+TEST_F(ProgrammaStudioFinestra, EveryStartUpOfAMainWindowAcceptsTheDrop)
+{
+    const QString cartella = CartellaCopia({"ROSSI"});
+    for (int volta = 1; volta <= 2; ++volta) {
+        TMainForm::Opzioni opzioni;
+        opzioni.splash = false;
+        finestra = std::make_unique<TMainForm>(impostazioni, opzioni);
+        finestra->avvio().ImpostaEstensioni(&estensioni);
+        finestra->FormCreate();
+        QWidget* vista = finestra->cxTabSheetSOGGETTI()->cxGridSOGGETTI()->viewport();
+        EXPECT_FALSE(vista->acceptDrops()) << volta; // not before the start-up
+        finestra->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(vista->acceptDrops()) << volta;
+
+        // the start-up's target: the format taken as a copy even before the drop has its work
+        EXPECT_EQ(Trascina("4242\r\n" + cartella), Qt::CopyAction) << volta;
+        EXPECT_EQ(d().DBISAMTableSOGGETTI.recordCount(), volta - 1) << volta;
+        QMimeData testo;
+        testo.setText("4242\r\n" + cartella);
+        EXPECT_EQ(Trascina(testo), Qt::IgnoreAction) << volta; // another format
+
+        ComponiMainForm(*finestra);
+        EXPECT_EQ(Trascina("4242\r\n" + cartella), Qt::CopyAction) << volta;
+        EXPECT_EQ(d().DBISAMTableSOGGETTI.recordCount(), volta) << volta;
+        finestra.reset();
+    }
 }

@@ -97,8 +97,8 @@ protected:
         auto* d = static_cast<QDropEvent*>(e);
         if (!d->mimeData() || !d->mimeData()->hasFormat(QLatin1String(Formato)))
             return QObject::eventFilter(o, e);
-        if (!(d->possibleActions() & (Qt::CopyAction | Qt::MoveAction)))
-            return QObject::eventFilter(o, e);
+        if (!(d->possibleActions() & Qt::CopyAction))
+            return QObject::eventFilter(o, e); // a move only: the source would delete what we copy
         d->setDropAction(Qt::CopyAction);
         d->accept();
         if (tipo == QEvent::Drop) {

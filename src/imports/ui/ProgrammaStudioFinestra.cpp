@@ -85,6 +85,7 @@ void RilascioSoggettiQIRA(TMainForm& finestra, const QString& testo)
     const QString cartella = CartellaTrascinata(testo, HandleProgramma());
     if (cartella.isEmpty() || !soggetti.active())
         return;
+    CopiaSoggettiTrascinati(cartella, soggetti);
 }
 
 void ActionPrelevaImmobiliExecute(TMainForm& finestra, const DialogoPrelevaImmobili& dialogo)
@@ -106,7 +107,7 @@ void ActionPrelevaImmobiliExecute(TMainForm& finestra, const DialogoPrelevaImmob
 
 void CollegaProgrammaStudio(TMainForm& finestra)
 {
-    Programma(finestra);
+    finestra.ImpostaRilascioSoggetti(&Programma(finestra));
     RegistroAzioni& azioni = finestra.azioni();
     azioni.ImpostaGestore(QStringLiteral("ActionImportaSoggettiQIRA"), [&finestra] { ActionImportaSoggettiQIRAExecute(finestra); });
     azioni.ImpostaGestore(QStringLiteral("ActionPrelevaImmobili"), [&finestra] { ActionPrelevaImmobiliExecute(finestra); });
