@@ -1,8 +1,10 @@
 #include "platform/report/Report.h"
+#include "platform/rtf/RtfDocumento.h"
 #include "support/LetturaDocumenti.h"
 #include "support/TempDir.h"
 
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -291,4 +293,94 @@ TEST(Report, RtfLinesBecomeRowsParagraphsAndFrames)
     for (const char* atteso : {"Stampato in data 01/06/2021", "ABITAZIONE PRINCIPALE", "€ 1.234,56",
                                "Città {di} prova", "1ª rata", "Pagina 2 di 2"})
         EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
+}
+
+namespace {
+
+// The drawing objects of an RTF text, in order: the page each stands on (by the page
+// breaks before it) and the values of its control words.
+struct OggettoRtf {
+    int pagina;
+    QMap<QString, QList<int>> parole;
+};
+
+std::vector<OggettoRtf> OggettiDisegno(const QByteArray& rtf)
+{
+    std::vector<OggettoRtf> oggetti;
+    int pagina = 1;
+    const QRegularExpression parola(R"(\\([a-z]+)(-?\d+)?)");
+    for (qsizetype i = 0; i < rtf.size(); ++i) {
+        if (rtf.mid(i, 7) == "\\pagebb") {
+            ++pagina;
+        } else if (rtf.mid(i, 6) == "{\\*\\do") {
+            const qsizetype fine = rtf.indexOf('}', i);
+            OggettoRtf o{pagina, {}};
+            const QString gruppo = QString::fromLatin1(rtf.mid(i + 3, fine - i - 3));
+            for (auto it = parola.globalMatch(gruppo); it.hasNext();) {
+                const auto m = it.next();
+                o.parole[m.captured(1)] << m.captured(2).toInt();
+            }
+            oggetti.push_back(o);
+            i = fine;
+        }
+    }
+    return oggetti;
+}
+
+int Tw(double cm) { return int(std::lround(cm / 2.54 * 1440)); }
+
+} // namespace
+
+TEST(Report, RtfDrawsTheFreeLinesAndRectanglesOfEveryPage)
+{
+    Report r(Unita::Centimetri, Orientamento::Verticale);
+    r.OnPrint = [](Report& rp) {
+        rp.SetPen(QColor(128, 128, 128), 2);
+        rp.Rectangle(1, 1.5, 20, 28);
+        rp.SetPen(QColor(0, 0, 0), 1);
+        rp.MoveTo(5, 3);
+        rp.LineTo(2, 4); // leftwards and down
+        rp.PrintXY(2, 5, "Prima pagina");
+        rp.NewPage();
+        rp.SetPen(QColor(255, 0, 0), 8);
+        rp.MoveTo(2, 10);
+        rp.LineTo(12, 10);
+    };
+    const QByteArray rtf = TestoRtf(r.Esegui());
+    const std::vector<OggettoRtf> o = OggettiDisegno(rtf);
+    ASSERT_EQ(o.size(), 3u) << rtf.toStdString();
+    using L = QList<int>;
+    const struct {
+        int pagina;
+        const char* forma;
+        int x, y, larghezza, altezza;
+        L px, py;
+        int spessore;
+        L colore;
+    } attesi[] = {
+        {1, "dprect", Tw(1), Tw(1.5), Tw(20) - Tw(1), Tw(28) - Tw(1.5), {}, {}, 10, {128, 128, 128}},
+        {1, "dpline", Tw(2), Tw(3), Tw(5) - Tw(2), Tw(4) - Tw(3), {Tw(5) - Tw(2), 0}, {0, Tw(4) - Tw(3)}, 10, {0, 0, 0}},
+        {2, "dpline", Tw(2), Tw(10), Tw(12) - Tw(2), 0, {0, Tw(12) - Tw(2)}, {0, 0}, 40, {255, 0, 0}},
+    };
+    for (size_t i = 0; i < o.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& a = attesi[i];
+        const auto& p = o[i].parole;
+        EXPECT_EQ(o[i].pagina, a.pagina);
+        EXPECT_TRUE(p.contains(a.forma));
+        EXPECT_TRUE(p.contains("dobxpage") && p.contains("dobypage")) << "placed on the page";
+        EXPECT_EQ(p.value("dpx"), L{a.x});
+        EXPECT_EQ(p.value("dpy"), L{a.y});
+        EXPECT_EQ(p.value("dpxsize"), L{a.larghezza});
+        EXPECT_EQ(p.value("dpysize"), L{a.altezza});
+        EXPECT_EQ(p.value("dpptx"), a.px);
+        EXPECT_EQ(p.value("dppty"), a.py);
+        EXPECT_EQ(p.value("dplinew"), L{a.spessore});
+        EXPECT_EQ(p.value("dplinecor") + p.value("dplinecog") + p.value("dplinecob"), a.colore);
+        EXPECT_EQ(p.contains("dpfillpat"), a.forma == std::string_view("dprect")) << "rectangles unfilled";
+    }
+    // still one document whose text reads as before
+    const vx::rtf::RtfDocumento letto(rtf);
+    EXPECT_TRUE(letto.testo().contains("Prima pagina"));
+    EXPECT_EQ(rtf.count('{'), rtf.count('}'));
 }

@@ -184,11 +184,42 @@ private:
             + "}\\par\n";
     }
 
+    static QByteArray n(int valore) { return QByteArray::number(valore); }
+
+    // A drawing object placed on the page: a line from (x1, y1) to (x2, y2) or a
+    // rectangle with those corners, unfilled, in the pen's colour and width.
+    QByteArray disegno(bool linea, double x1, double y1, double x2, double y2, const Penna& penna) const
+    {
+        const int ax = twips(x1), ay = twips(y1), bx = twips(x2), by = twips(y2);
+        const int x = std::min(ax, bx), y = std::min(ay, by);
+        QByteArray r = "{\\*\\do\\dobxpage\\dobypage\\dodhgt8192";
+        if (linea)
+            r += "\\dpline\\dpptx" + n(ax - x) + "\\dppty" + n(ay - y) + "\\dpptx" + n(bx - x) + "\\dppty" + n(by - y);
+        else
+            r += "\\dprect";
+        r += "\\dpx" + n(x) + "\\dpy" + n(y) + "\\dpxsize" + n(std::abs(bx - ax)) + "\\dpysize" + n(std::abs(by - ay));
+        // a hairline as the cells' rules; wider pens a quarter point per unit
+        const int spessore = std::max(10, int(std::lround(penna.larghezza * 0.25 * 20)));
+        r += "\\dplinew" + n(spessore) + "\\dplinecor" + n(penna.colore.red()) + "\\dplinecog" + n(penna.colore.green())
+            + "\\dplinecob" + n(penna.colore.blue()) + "\\dplinesolid";
+        if (!linea)
+            r += "\\dpfillpat0";
+        return r + "}";
+    }
+
     void pagina(QByteArray& out, const Pagina& p, bool nuova)
     {
+        // free-drawn lines and rectangles, anchored in the page's first paragraph
+        QByteArray disegni;
+        for (const Elemento& e : p.elementi) {
+            if (const auto* l = std::get_if<Linea>(&e))
+                disegni += disegno(true, l->x1, l->y1, l->x2, l->y2, l->penna);
+            else if (const auto* r = std::get_if<Rettangolo>(&e))
+                disegni += disegno(false, r->x1, r->y1, r->x2, r->y2, r->penna);
+        }
         int fondo = twips(m_doc.margineSopra);
-        if (nuova) {
-            out += "\\pard\\plain\\sl-20\\slmult0\\fs2\\pagebb\\par\n";
+        if (nuova || !disegni.isEmpty()) {
+            out += "\\pard\\plain\\sl-20\\slmult0\\fs2" + QByteArray(nuova ? "\\pagebb" : "") + " " + disegni + "\\par\n";
             fondo += 20;
         }
         // lines of cells by base line, top to bottom

@@ -226,7 +226,8 @@ private:
 // Writes the document as PDF (Arial from Liberation Sans, embedded). Throws Errore.
 void SalvaPdf(const Documento& doc, const QString& percorso);
 // Writes the document as RTF: ruled or shaded lines of cells as table rows, other lines
-// as paragraphs with tab stops, free text in frames placed on the page. Throws Errore.
+// as paragraphs with tab stops, free text in frames placed on the page, free-drawn lines
+// and rectangles as drawing objects placed on the page. Throws Errore.
 void SalvaRtf(const Documento& doc, const QString& percorso);
 QByteArray TestoRtf(const Documento& doc);
 
