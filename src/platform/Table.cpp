@@ -269,7 +269,8 @@ void Table::setTableName(const QString& nome)
 
 bool Table::exists()
 {
-    return Database::forTable(m_folder, m_name)->tableExists(m_name);
+    auto db = m_readOnly ? Database::forFolderReadOnly(m_folder) : Database::forTable(m_folder, m_name);
+    return db->tableExists(m_name);
 }
 
 void Table::requireActive() const

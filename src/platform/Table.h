@@ -156,8 +156,8 @@ public:
 
     void setDatabaseName(const QString& cartella);
     const QString& databaseName() const { return m_folder; }
-    // Opened through the folder's read-only database (Database::forFolderReadOnly); set
-    // before open.
+    // Opened (and looked for by exists) through the folder's read-only database
+    // (Database::forFolderReadOnly); set before open.
     void setReadOnly(bool solaLettura);
     bool readOnly() const { return m_readOnly; }
     void setTableName(const QString& nome);

@@ -510,6 +510,7 @@ TEST(SolaLettura, ASourceIsReadAndNeverWritten)
     EXPECT_NE(db, Database::forFolder(dati)); // a connection apart from the read-write one
     Table a(dati, "ALIQUOTE");
     a.setReadOnly(true);
+    EXPECT_TRUE(a.exists());
     a.open();
     EXPECT_EQ(a.database(), db);
     EXPECT_EQ(comuni(a), QList<int>({1, 2}));
@@ -549,6 +550,7 @@ TEST(SolaLettura, ASourceIsReadAndNeverWritten)
     const QString vuota = tmp.sub("VUOTA");
     Table v(vuota, "ALIQUOTE");
     v.setReadOnly(true);
+    EXPECT_FALSE(v.exists());
     EXPECT_THROW(v.open(), vx::ErroreDatabase);
     EXPECT_TRUE(QDir(vuota).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_THROW(Database::forFolderReadOnly(tmp.path() + "/MANCA"), vx::ErroreDatabase);
