@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <iostream>
 #include <sys/stat.h>
 
@@ -42,6 +44,26 @@ Esito Esegui(const QString& programma, const QStringList& argomenti, int uccidiD
     e.codice = p.exitCode();
     e.errori = QString::fromUtf8(p.readAllStandardError());
     return e;
+}
+
+// Runs a step killed after a moment drawn within `durata` ms. A step that ends before its
+// kill was quicker than the draw: from then on the moments are drawn within the time it
+// took, and where `daCapo` puts back the step's starting point it is drawn again, up to
+// three times in all. True when the kill hit the running step; `dopo` is the last draw.
+bool UccisoDurante(const std::function<Esito(int)>& passo, QRandomGenerator& gen, int& durata, int& dopo,
+                   const std::function<void()>& daCapo = {})
+{
+    for (int tentativo = 1;; ++tentativo) {
+        dopo = int(gen.bounded(durata + 1));
+        QElapsedTimer t;
+        t.start();
+        if (!passo(dopo).finito)
+            return true;
+        durata = std::max(1, std::min(durata, int(t.elapsed())));
+        if (!daCapo || tentativo == 3)
+            return false;
+        daCapo();
+    }
 }
 
 QString Leggi(const QString& file)
@@ -99,7 +121,7 @@ TEST(Interruzioni, InstallationKilledAtRandomMoments)
     QElapsedTimer t;
     t.start();
     ATTESO_OK(riferimento.installa());
-    const int durata = int(t.elapsed());
+    int durata = int(t.elapsed());
     ATTESO_OK(riferimento.verifica(tmp.file("riferimento.txt")));
     const QString atteso = Leggi(tmp.file("riferimento.txt"));
     ASSERT_TRUE(atteso.contains("TABELLA ALIQUOTE.VXE ALIQUOTE"));
@@ -112,8 +134,18 @@ TEST(Interruzioni, InstallationKilledAtRandomMoments)
         const Installazione inst(tmp.sub(QStringLiteral("k%1").arg(i)));
         // now and then a second kill hits the resumed run
         for (int k = 0; k < 1 + (i % 4 == 3); ++k) {
-            const int dopo = int(gen.bounded(durata + 1));
-            if (!inst.installa(dopo).finito)
+            int dopo = 0;
+            const auto installa = [&](int ms) { return inst.installa(ms); };
+            // a fresh installation starts again from nothing; the quicker resumed run
+            // leaves the draws of the fresh ones as they are
+            int durataRipresa = durata;
+            const bool colpita = k == 0 ? UccisoDurante(installa, gen, durata, dopo,
+                                                        [&] {
+                                                            QDir(QFileInfo(inst.conf).absolutePath()).removeRecursively();
+                                                            QDir(inst.radice).removeRecursively();
+                                                        })
+                                        : UccisoDurante(installa, gen, durataRipresa, dopo);
+            if (colpita)
                 ++prima;
             // What was left: private files and folders, whole databases, each table
             // with installation rows either missing or complete.
@@ -171,7 +203,7 @@ TEST(Interruzioni, ComputationKilledAtRandomMoments)
     QElapsedTimer t;
     t.start();
     ATTESO_OK(Esegui(QStringLiteral(VX_PROVA_CRASH), {"calcola", riferimento.conf}));
-    const int durata = int(t.elapsed());
+    int durata = int(t.elapsed());
     ATTESO_OK(riferimento.verifica(tmp.file("riferimento.txt"), "esiti"));
     const QString atteso = Leggi(tmp.file("riferimento.txt"));
     ASSERT_NE(atteso, Leggi(tmp.file("prima.txt"))) << "the computation writes its results";
@@ -185,8 +217,10 @@ TEST(Interruzioni, ComputationKilledAtRandomMoments)
     int prima = 0;
     for (int i = 0; i < Interruzioni; ++i) {
         SCOPED_TRACE("interruzione " + std::to_string(i));
-        const int dopo = int(gen.bounded(durata + 1));
-        if (!Esegui(QStringLiteral(VX_PROVA_CRASH), {"calcola", inst.conf}, dopo).finito)
+        // a computation run to its end is a fresh start for the next
+        int dopo = 0;
+        if (UccisoDurante([&](int ms) { return Esegui(QStringLiteral(VX_PROVA_CRASH), {"calcola", inst.conf}, ms); }, gen,
+                          durata, dopo, [] {}))
             ++prima;
         ATTESO_OK(inst.verifica(tmp.file("parziale.txt"), "esiti"));
         EXPECT_EQ(conteggi(Leggi(tmp.file("parziale.txt"))), righe) << "dopo " << dopo << " ms";
