@@ -213,6 +213,7 @@ QStringList SincronizzaComuni(const Archivio& archivio, db::Table& comuni, const
     if (cartella.isEmpty() || nomeTabella.isEmpty() || !CartellaEsiste(cartella))
         throw Errore(QStringLiteral("File dei comuni da sincronizzare non trovato: ") + fileComuni);
     db::Table sorgente(cartella, nomeTabella);
+    sorgente.setReadOnly(true); // the other product's table is only read
     if (!sorgente.exists())
         throw Errore(QStringLiteral("File dei comuni da sincronizzare non trovato: ") + fileComuni);
     sorgente.open();
