@@ -508,9 +508,8 @@ struct DialogoConComuni {
 } // namespace
 
 // Leaving a town editor fills the province of the town from COMUNI; leaving a province
-// editor with a command fills the postal code of the COMUNI row named by that field's own
-// text, upper-cased (so only a town of two letters is found). Targets shown on both pages
-// get the value on both.
+// editor with a command fills the postal code of the town beside it, upper-cased (not of a
+// town named like the province). Targets shown on both pages get the value on both.
 TEST(InvioTelematico, TownAndProvinceEditorsFillFromMunicipalities)
 {
     DialogoConComuni d;
@@ -522,6 +521,8 @@ TEST(InvioTelematico, TownAndProvinceEditorsFillFromMunicipalities)
         const char* testo;
         std::vector<Campo> destinazioni;
         const char* atteso;
+        Campo citta = nullptr; // the town beside, written before
+        const char* testoCitta = "";
     } casi[] = {
         {"birthplace", false, &EditoriSoggetto::ldinas, "ROMA", {&EditoriSoggetto::pdinas}, "RM"},
         {"fiscal domicile", false, &EditoriSoggetto::lFiscale, "ROMA",
@@ -532,17 +533,22 @@ TEST(InvioTelematico, TownAndProvinceEditorsFillFromMunicipalities)
         {"intermediary's birthplace", true, &EditoriSoggetto::ldinas, "ROMA", {&EditoriSoggetto::pdinas}, "RM"},
         {"intermediary's office", true, &EditoriSoggetto::lSede, "ROMA", {&EditoriSoggetto::pSede}, "RM"},
         {"unknown town", false, &EditoriSoggetto::ldinas, "MILANO", {&EditoriSoggetto::pdinas}, "XX"},
-        {"postal code", false, &EditoriSoggetto::pFiscale, "ro",
-         {&EditoriSoggetto::capFiscale, &EditoriSoggetto::capFiscaleG}, "44030"},
-        {"intermediary's office code", true, &EditoriSoggetto::pSede, "ro", {&EditoriSoggetto::capSede}, "44030"},
-        {"taxpayer's office has none", false, &EditoriSoggetto::pSede, "ro", {&EditoriSoggetto::capSede}, "XX"},
-        {"unknown code", true, &EditoriSoggetto::pFiscaleG, "RM", {&EditoriSoggetto::capFiscaleG}, "XX"},
+        {"postal code", false, &EditoriSoggetto::pFiscale, "RO",
+         {&EditoriSoggetto::capFiscale, &EditoriSoggetto::capFiscaleG}, "00100", &EditoriSoggetto::lFiscale, "roma"},
+        {"intermediary's office code", true, &EditoriSoggetto::pSede, "RM", {&EditoriSoggetto::capSede}, "00100",
+         &EditoriSoggetto::lSede, "Roma"},
+        {"taxpayer's office has none", false, &EditoriSoggetto::pSede, "RM", {&EditoriSoggetto::capSede}, "XX",
+         &EditoriSoggetto::lSede, "ROMA"},
+        {"unknown town's code", true, &EditoriSoggetto::pFiscaleG, "RO", {&EditoriSoggetto::capFiscaleG}, "XX",
+         &EditoriSoggetto::lFiscaleG, "MILANO"},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
         EditoriSoggetto& e = c.intermediario ? d.f.intermediario : d.f.contribuente;
         for (Campo dest : c.destinazioni)
             (e.*dest)->setText("XX");
+        if (c.citta)
+            (e.*(c.citta))->setText(c.testoCitta);
         d.scriviEdEsci(e, e.*(c.editore), c.testo);
         for (Campo dest : c.destinazioni)
             EXPECT_EQ((e.*dest)->text(), c.atteso);
@@ -552,9 +558,9 @@ TEST(InvioTelematico, TownAndProvinceEditorsFillFromMunicipalities)
     // what is filled is what the file gets
     d.f.SalvaModifiche();
     EXPECT_EQ(d.f.anagrafica.contribuente.pdinas, "XX");
-    EXPECT_EQ(d.f.anagrafica.contribuente.capFiscale, "44030");
+    EXPECT_EQ(d.f.anagrafica.contribuente.capFiscale, "00100");
     EXPECT_EQ(d.f.anagrafica.intermediario.pdinas, "RM");
-    EXPECT_EQ(d.f.anagrafica.intermediario.capSedeLegale, "44030");
+    EXPECT_EQ(d.f.anagrafica.intermediario.capSedeLegale, "00100");
 }
 
 // The town editors complete from the municipalities neither suppressed nor foreign.

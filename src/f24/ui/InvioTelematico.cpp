@@ -323,11 +323,12 @@ QWidget* TInvioTelematicoForm::CreaPannello(EditoriSoggetto& e, bool inter)
     comando(e.ldinas, true, "LDINAS", "PDINAS");
     for (QLineEdit* ed : {e.lFiscale, e.lFiscaleG})
         comando(ed, true, "LFISCALE", "PFISCALE");
+    // the postal code is the town's, as beside every other town and province
     for (QLineEdit* ed : {e.pFiscale, e.pFiscaleG})
-        comando(ed, false, "PFISCALE", "CAPFISCALE");
+        comando(ed, false, "LFISCALE", "CAPFISCALE");
     comando(e.lSede, true, "LSEDELEGALE", "PSEDELEGALE");
     if (inter)
-        comando(e.pSede, false, "PSEDELEGALE", "CAPSEDELEGALE");
+        comando(e.pSede, false, "LSEDELEGALE", "CAPSEDELEGALE");
 
     QStackedWidget* pagine = e.pagine;
     Collega(e.natura, &QComboBox::currentIndexChanged, this, [pagine](int i) { pagine->setCurrentIndex(i == 1 ? 1 : 0); });
@@ -385,7 +386,14 @@ void TInvioTelematicoForm::EseguiComandi(QLineEdit* editore)
         const QList<QLineEdit*> origine = EditoriCampo(c.argomenti[0]);
         const QList<QLineEdit*> destinazione = EditoriCampo(c.argomenti[1]);
         const bool cap = c.comando == ComandoCampo::TrovaCAP;
-        QString citta = (origine.contains(editore) ? editore : origine.first())->text().trimmed();
+        // the editor itself, else the one on its page
+        QLineEdit* sorgente = origine.first();
+        for (QLineEdit* o : origine)
+            if (o == editore || o->parentWidget() == editore->parentWidget()) {
+                sorgente = o;
+                break;
+            }
+        QString citta = sorgente->text().trimmed();
         if (cap)
             citta = MaiuscoleAZ(citta);
         if (!m_comuni->findKey({citta}))
