@@ -16,6 +16,7 @@
 #include "core/ui/PaginaSoggetti.h"
 #include "entry/CodiceFiscale.h"
 #include "platform/Errors.h"
+#include "support/AvvioMainForm.h"
 #include "support/Installazione.h"
 #include "support/MessaggiScriptati.h"
 #include "tax/Riepilogo.h"
@@ -63,15 +64,7 @@ protected:
 
     TMainForm& avvia()
     {
-        TMainForm::Opzioni opzioni;
-        opzioni.splash = false;
-        finestra = std::make_unique<TMainForm>(impostazioni, opzioni);
-        finestra->ImpostaCalcolo(&calcolo);
-        finestra->avvio().ImpostaEstensioni(&estensioni);
-        finestra->FormCreate();
-        finestra->show();
-        QApplication::processEvents();
-        return *finestra;
+        return test::AvviaMainForm(finestra, impostazioni, estensioni, &calcolo);
     }
 
     qint64 soggetto(const QString& cognome, const QString& nome = {}, int immobili = 0)

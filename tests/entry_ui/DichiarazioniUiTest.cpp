@@ -16,6 +16,7 @@
 #include "entry/ui/ModificaDichiarazione.h"
 #include "entry/ui/ModificaRegDoc.h"
 #include "entry/ui/PrelevaImmobili.h"
+#include "support/AvvioMainForm.h"
 #include "support/MessaggiScriptati.h"
 #include "tax/Riepilogo.h"
 #include "tax/ui/EditData.h"
@@ -54,14 +55,7 @@ protected:
             {{Impostazioni::ChiaveProdotto,
               {{"BinPath", ins.bin}, {"TempPath", ins.temp}, {"TestiPath", ins.testi}, {"DataPath", ins.dati}, {"SystemPath", ins.sistema}}},
              {Impostazioni::SezioneInstallazione, {{ImpostazionePasswordDatabase, InstallazioneProva::Password}}}}));
-        TMainForm::Opzioni opzioni;
-        opzioni.splash = false;
-        finestra = std::make_unique<TMainForm>(impostazioni, opzioni);
-        finestra->ImpostaCalcolo(&calcolo);
-        finestra->avvio().ImpostaEstensioni(&estensioni);
-        finestra->FormCreate();
-        finestra->show();
-        QApplication::processEvents();
+        test::AvviaMainForm(finestra, impostazioni, estensioni, &calcolo);
         RegistraCartellaEliminabile(CartellaRadiceDocumenti(archivio));
         CollegaInserimentoDati(*finestra, finestra->avvio().archivio());
         dialoghi = CollegaDialoghiDichiarazione(*finestra, finestra->avvio().archivio());

@@ -13,6 +13,7 @@
 #include "entry/ui/DettaglioSoggetto.h"
 #include <QStackedWidget>
 #include "platform/Errors.h"
+#include "support/AvvioMainForm.h"
 #include "support/MessaggiScriptati.h"
 #include "tax/Riepilogo.h"
 
@@ -41,14 +42,7 @@ protected:
             {{Impostazioni::ChiaveProdotto,
               {{"BinPath", ins.bin}, {"TempPath", ins.temp}, {"TestiPath", ins.testi}, {"DataPath", ins.dati}, {"SystemPath", ins.sistema}}},
              {Impostazioni::SezioneInstallazione, {{ImpostazionePasswordDatabase, InstallazioneProva::Password}}}}));
-        TMainForm::Opzioni opzioni;
-        opzioni.splash = false;
-        finestra = std::make_unique<TMainForm>(impostazioni, opzioni);
-        finestra->ImpostaCalcolo(&calcolo);
-        finestra->avvio().ImpostaEstensioni(&estensioni);
-        finestra->FormCreate();
-        finestra->show();
-        QApplication::processEvents();
+        test::AvviaMainForm(finestra, impostazioni, estensioni, &calcolo);
         // start-up registered the folders afresh
         RegistraCartellaEliminabile(CartellaRadiceDocumenti(archivio));
         dati = CollegaInserimentoDati(*finestra, finestra->avvio().archivio());

@@ -11,6 +11,7 @@
 #include "core/ui/MainForm.h"
 #include "platform/Messaggi.h"
 #include "platform/pdf/DocumentoPdf.h"
+#include "support/AvvioMainForm.h"
 #include "support/Installazione.h"
 #include "support/MessaggiScriptati.h"
 #include "support/PdfPoppler.h"
@@ -109,15 +110,7 @@ protected:
             {{Impostazioni::ChiaveProdotto,
               {{"BinPath", inst.bin}, {"TempPath", inst.temp}, {"TestiPath", inst.testi}, {"DataPath", inst.dati}, {"SystemPath", inst.sistema}}},
              {Impostazioni::SezioneInstallazione, {{ImpostazionePasswordDatabase, InstallazioneProva::Password}}}}));
-        TMainForm::Opzioni opzioni;
-        opzioni.splash = false;
-        finestra = std::make_unique<TMainForm>(impostazioni, opzioni);
-        puntatore = finestra.get();
-        finestra->ImpostaCalcolo(&calcolo);
-        finestra->avvio().ImpostaEstensioni(&estensioni);
-        finestra->FormCreate();
-        finestra->show();
-        QApplication::processEvents();
+        puntatore = &test::AvviaMainForm(finestra, impostazioni, estensioni, &calcolo);
         entrata = std::make_unique<EntrataFinta>(*finestra, finestra->avvio().archivio().cartelle().temp);
         AzioniF24Attive tutte{true, true, true, true};
         stampe = CollegaStampeF24(*finestra, *entrata, tutte);

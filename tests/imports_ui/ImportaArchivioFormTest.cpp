@@ -5,6 +5,7 @@
 #include "imports/ArchivioPrecedente.h"
 #include "imports/ui/ImportaArchivioForm.h"
 #include "platform/Settings.h"
+#include "support/AvvioMainForm.h"
 #include "support/Installazione.h"
 #include "support/MessaggiScriptati.h"
 
@@ -101,13 +102,7 @@ protected:
             test::ArchivioPrecedente old(vecchio.path(), 2020);
             old.Soggetto("DAL 2020");
         }
-        TMainForm::Opzioni opzioni;
-        opzioni.splash = false;
-        finestra = std::make_unique<TMainForm>(impostazioni, opzioni);
-        finestra->avvio().ImpostaEstensioni(&estensioni);
-        finestra->FormCreate();
-        finestra->show();
-        QApplication::processEvents();
+        test::AvviaMainForm(finestra, impostazioni, estensioni);
     }
     ~FinestraImporta() override { ImpostaSceltaCartellaArchivio({}); }
 

@@ -7,6 +7,7 @@
 #include "imports/ImportaZems.h"
 #include "imports/ui/ImportaZemsForm.h"
 #include "platform/Cp1252.h"
+#include "support/AvvioMainForm.h"
 #include "support/Installazione.h"
 #include "support/MessaggiScriptati.h"
 
@@ -178,13 +179,7 @@ protected:
             {{Impostazioni::ChiaveProdotto,
               {{"BinPath", inst.bin}, {"TempPath", inst.temp}, {"TestiPath", inst.testi}, {"DataPath", inst.dati}, {"SystemPath", inst.sistema}}},
              {Impostazioni::SezioneInstallazione, {{ImpostazionePasswordDatabase, test::InstallazioneProva::Password}}}}));
-        TMainForm::Opzioni opzioni;
-        opzioni.splash = false;
-        finestra = std::make_unique<TMainForm>(impostazioni, opzioni);
-        finestra->avvio().ImpostaEstensioni(&estensioni);
-        finestra->FormCreate();
-        finestra->show();
-        QApplication::processEvents();
+        test::AvviaMainForm(finestra, impostazioni, estensioni);
     }
     ~FinestraZems() override { ImpostaSceltaFileZems({}); }
 

@@ -14,6 +14,7 @@
 #include "platform/Schema.h"
 #include "platform/Settings.h"
 #include "platform/Table.h"
+#include "support/AvvioMainForm.h"
 #include "support/Installazione.h"
 #include "support/MessaggiScriptati.h"
 #include "support/ProgrammaStudioFinto.h"
@@ -72,13 +73,7 @@ protected:
     }
     TMainForm& avvia()
     {
-        TMainForm::Opzioni opzioni;
-        opzioni.splash = false;
-        finestra = std::make_unique<TMainForm>(impostazioni, opzioni);
-        finestra->avvio().ImpostaEstensioni(&estensioni);
-        finestra->FormCreate();
-        finestra->show();
-        QApplication::processEvents();
+        test::AvviaMainForm(finestra, impostazioni, estensioni);
         ComponiMainForm(*finestra);
         return *finestra;
     }

@@ -6,6 +6,7 @@
 #include "core/ui/Azioni.h"
 #include "core/ui/MainForm.h"
 #include "platform/Settings.h"
+#include "support/AvvioMainForm.h"
 #include "support/Installazione.h"
 #include "support/LetturaXlsx.h"
 #include "support/MessaggiScriptati.h"
@@ -42,14 +43,7 @@ protected:
 
     TMainForm& avvia()
     {
-        TMainForm::Opzioni opzioni;
-        opzioni.splash = false;
-        finestra = std::make_unique<TMainForm>(impostazioni, opzioni);
-        finestra->ImpostaCalcolo(&calcolo);
-        finestra->avvio().ImpostaEstensioni(&estensioni);
-        finestra->FormCreate();
-        finestra->show();
-        QApplication::processEvents();
+        test::AvviaMainForm(finestra, impostazioni, estensioni, &calcolo);
         ComponiMainForm(*finestra);
         db::Table& s = finestra->dati().DBISAMTableSOGGETTI;
         s.append();

@@ -10,6 +10,7 @@
 #include "platform/Orologio.h"
 #include "reports/ui/DichiarazioneIMUForm.h"
 #include "reports/ui/LettereForm.h"
+#include "support/AvvioMainForm.h"
 #include "support/MessaggiScriptati.h"
 #include "tax/Riepilogo.h"
 #include "tax/ui/EditData.h"
@@ -37,14 +38,7 @@ protected:
             {{Impostazioni::ChiaveProdotto,
               {{"BinPath", ins.bin}, {"TempPath", ins.temp}, {"TestiPath", ins.testi}, {"DataPath", ins.dati}, {"SystemPath", ins.sistema}}},
              {Impostazioni::SezioneInstallazione, {{ImpostazionePasswordDatabase, InstallazioneProva::Password}}}}));
-        TMainForm::Opzioni opzioni;
-        opzioni.splash = false;
-        finestra = std::make_unique<TMainForm>(impostazioni, opzioni);
-        finestra->ImpostaCalcolo(&calcolo);
-        finestra->avvio().ImpostaEstensioni(&estensioni);
-        finestra->FormCreate();
-        finestra->show();
-        QApplication::processEvents();
+        test::AvviaMainForm(finestra, impostazioni, estensioni, &calcolo);
         RegistraCartellaEliminabile(CartellaRadiceDocumenti(archivio));
         RegistraCartellaEliminabile(ins.temp);
     }

@@ -7,6 +7,7 @@
 #include "core/ui/MainForm.h"
 #include "platform/Settings.h"
 #include "reports/ui/StampeRiepilogo.h"
+#include "support/AvvioMainForm.h"
 #include "support/LetturaDocumenti.h"
 #include "support/MessaggiScriptati.h"
 #include "tax/Riepilogo.h"
@@ -32,14 +33,7 @@ protected:
             {{Impostazioni::ChiaveProdotto,
               {{"BinPath", ins.bin}, {"TempPath", ins.temp}, {"TestiPath", ins.testi}, {"DataPath", ins.dati}, {"SystemPath", ins.sistema}}},
              {Impostazioni::SezioneInstallazione, {{ImpostazionePasswordDatabase, InstallazioneProva::Password}}}}));
-        TMainForm::Opzioni opzioni;
-        opzioni.splash = false;
-        finestra = std::make_unique<TMainForm>(impostazioni, opzioni);
-        finestra->ImpostaCalcolo(&calcolo);
-        finestra->avvio().ImpostaEstensioni(&estensioni);
-        finestra->FormCreate();
-        finestra->show();
-        QApplication::processEvents();
+        test::AvviaMainForm(finestra, impostazioni, estensioni, &calcolo);
         CollegaStampeRiepilogo(*finestra);
         RegistraCartellaEliminabile(CartellaRadiceDocumenti(archivio));
         RegistraCartellaEliminabile(ins.temp);

@@ -7,6 +7,7 @@
 #include "core/ui/MainForm.h"
 #include "platform/Settings.h"
 #include "platform/Table.h"
+#include "support/AvvioMainForm.h"
 #include "support/Installazione.h"
 #include "support/MessaggiScriptati.h"
 
@@ -110,13 +111,7 @@ protected:
             {{Impostazioni::ChiaveProdotto,
               {{"BinPath", inst.bin}, {"TempPath", inst.temp}, {"TestiPath", inst.testi}, {"DataPath", inst.dati}, {"SystemPath", inst.sistema}}},
              {Impostazioni::SezioneInstallazione, {{ImpostazionePasswordDatabase, test::InstallazioneProva::Password}}}}));
-        TMainForm::Opzioni opzioni;
-        opzioni.splash = false;
-        finestra = std::make_unique<TMainForm>(impostazioni, opzioni);
-        finestra->avvio().ImpostaEstensioni(&estensioni);
-        finestra->FormCreate();
-        finestra->show();
-        QApplication::processEvents();
+        test::AvviaMainForm(finestra, impostazioni, estensioni);
     }
 
     test::InstallazioneProva inst;
