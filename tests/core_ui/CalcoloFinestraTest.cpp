@@ -79,10 +79,7 @@ protected:
     CalcoloFinestraTest()
     {
         cartella = QDir::currentPath();
-        impostazioni = Impostazioni::CaricaDaTesto(Impostazioni::Componi(
-            {{Impostazioni::ChiaveProdotto,
-              {{"BinPath", inst.bin}, {"TempPath", inst.temp}, {"TestiPath", inst.testi}, {"DataPath", inst.dati}, {"SystemPath", inst.sistema}}},
-             {Impostazioni::SezioneInstallazione, {{ImpostazionePasswordDatabase, InstallazioneProva::Password}}}}));
+        impostazioni = inst.impostazioni();
     }
     ~CalcoloFinestraTest() override
     {

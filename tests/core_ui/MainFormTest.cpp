@@ -50,11 +50,7 @@ protected:
     MainFormTest() : apriImpostato(apri)
     {
         cartella = QDir::currentPath();
-        impostazioni = Impostazioni::CaricaDaTesto(Impostazioni::Componi(
-            {{Impostazioni::ChiaveProdotto,
-              {{"BinPath", inst.bin}, {"TempPath", inst.temp}, {"TestiPath", inst.testi}, {"DataPath", inst.dati}, {"SystemPath", inst.sistema}}},
-             {Impostazioni::SezioneInstallazione,
-              {{ImpostazionePasswordDatabase, test::InstallazioneProva::Password}, {"PaginaFAQ", "https://www.corvane.example/faq"}}}}));
+        impostazioni = inst.impostazioni({{"PaginaFAQ", "https://www.corvane.example/faq"}});
     }
     ~MainFormTest() override
     {

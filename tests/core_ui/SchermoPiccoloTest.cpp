@@ -30,10 +30,7 @@ TEST(SchermoPiccolo, EveryPageFits1280x800)
     test::InstallazioneProva inst;
     test::ConMessaggiScriptati box;
     EstensioniAvvioProgramma estensioni;
-    const Impostazioni impostazioni = Impostazioni::CaricaDaTesto(Impostazioni::Componi(
-        {{Impostazioni::ChiaveProdotto,
-          {{"BinPath", inst.bin}, {"TempPath", inst.temp}, {"TestiPath", inst.testi}, {"DataPath", inst.dati}, {"SystemPath", inst.sistema}}},
-         {Impostazioni::SezioneInstallazione, {{ImpostazionePasswordDatabase, test::InstallazioneProva::Password}}}}));
+    const Impostazioni impostazioni = inst.impostazioni();
     const QString cartella = QDir::currentPath();
     // one taxpayer with a property, so that the pages show their details
     {

@@ -51,10 +51,7 @@ protected:
     {
         ArchivioProva::SetUp();
         cartella = QDir::currentPath();
-        impostazioni = Impostazioni::CaricaDaTesto(Impostazioni::Componi(
-            {{Impostazioni::ChiaveProdotto,
-              {{"BinPath", ins.bin}, {"TempPath", ins.temp}, {"TestiPath", ins.testi}, {"DataPath", ins.dati}, {"SystemPath", ins.sistema}}},
-             {Impostazioni::SezioneInstallazione, {{ImpostazionePasswordDatabase, InstallazioneProva::Password}}}}));
+        impostazioni = ins.impostazioni();
         test::AvviaMainForm(finestra, impostazioni, estensioni, &calcolo);
         RegistraCartellaEliminabile(CartellaRadiceDocumenti(archivio));
         CollegaInserimentoDati(*finestra, finestra->avvio().archivio());

@@ -38,10 +38,7 @@ protected:
         cartella = QDir::currentPath();
         aggiungi("GRUPPI", {{"DESCRIZIONE", "STUDIO"}});
         aggiungi("GRUPPI", {{"DESCRIZIONE", "ALTRO"}});
-        impostazioni = Impostazioni::CaricaDaTesto(Impostazioni::Componi(
-            {{Impostazioni::ChiaveProdotto,
-              {{"BinPath", ins.bin}, {"TempPath", ins.temp}, {"TestiPath", ins.testi}, {"DataPath", ins.dati}, {"SystemPath", ins.sistema}}},
-             {Impostazioni::SezioneInstallazione, {{ImpostazionePasswordDatabase, InstallazioneProva::Password}}}}));
+        impostazioni = ins.impostazioni();
         test::AvviaMainForm(finestra, impostazioni, estensioni, &calcolo);
         // start-up registered the folders afresh
         RegistraCartellaEliminabile(CartellaRadiceDocumenti(archivio));

@@ -106,10 +106,7 @@ protected:
     StampeF24Test() : calcolo(puntatore)
     {
         cartella = QDir::currentPath();
-        impostazioni = Impostazioni::CaricaDaTesto(Impostazioni::Componi(
-            {{Impostazioni::ChiaveProdotto,
-              {{"BinPath", inst.bin}, {"TempPath", inst.temp}, {"TestiPath", inst.testi}, {"DataPath", inst.dati}, {"SystemPath", inst.sistema}}},
-             {Impostazioni::SezioneInstallazione, {{ImpostazionePasswordDatabase, InstallazioneProva::Password}}}}));
+        impostazioni = inst.impostazioni();
         puntatore = &test::AvviaMainForm(finestra, impostazioni, estensioni, &calcolo);
         entrata = std::make_unique<EntrataFinta>(*finestra, finestra->avvio().archivio().cartelle().temp);
         AzioniF24Attive tutte{true, true, true, true};

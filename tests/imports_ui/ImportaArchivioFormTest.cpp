@@ -93,11 +93,7 @@ class FinestraImporta : public ::testing::Test {
 protected:
     FinestraImporta()
     {
-        impostazioni = Impostazioni::CaricaDaTesto(Impostazioni::Componi(
-            {{Impostazioni::ChiaveProdotto,
-              {{"BinPath", inst.bin}, {"TempPath", inst.temp}, {"TestiPath", inst.testi}, {"DataPath", inst.dati}, {"SystemPath", inst.sistema}}},
-             {"SOFTWARE\\Corvane\\cvnIMU2020", {{"DataPath", vecchio.path()}}},
-             {Impostazioni::SezioneInstallazione, {{ImpostazionePasswordDatabase, test::InstallazioneProva::Password}}}}));
+        impostazioni = inst.impostazioni({}, {{"SOFTWARE\\Corvane\\cvnIMU2020", {{"DataPath", vecchio.path()}}}});
         {
             test::ArchivioPrecedente old(vecchio.path(), 2020);
             old.Soggetto("DAL 2020");

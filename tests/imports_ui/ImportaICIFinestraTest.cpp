@@ -47,13 +47,10 @@ class FinestraICI : public ::testing::Test {
 protected:
     void Avvia(const QList<QPair<QString, QString>>& chiaviICI)
     {
-        QList<QPair<QString, QList<QPair<QString, QString>>>> sezioni = {
-            {Impostazioni::ChiaveProdotto,
-             {{"BinPath", inst.bin}, {"TempPath", inst.temp}, {"TestiPath", inst.testi}, {"DataPath", inst.dati}, {"SystemPath", inst.sistema}}},
-            {Impostazioni::SezioneInstallazione, {{ImpostazionePasswordDatabase, test::InstallazioneProva::Password}}}};
+        QList<QPair<QString, test::InstallazioneProva::Chiavi>> sezioni;
         for (const auto& [chiave, cartella] : chiaviICI)
             sezioni.append({chiave, {{"DataPath", cartella}}});
-        impostazioni = Impostazioni::CaricaDaTesto(Impostazioni::Componi(sezioni));
+        impostazioni = inst.impostazioni({}, sezioni);
         {
             test::ArchivioICI old(ici.path());
             old.Soggetto("A", "ROSSI");

@@ -175,10 +175,7 @@ class FinestraZems : public ::testing::Test {
 protected:
     FinestraZems()
     {
-        impostazioni = Impostazioni::CaricaDaTesto(Impostazioni::Componi(
-            {{Impostazioni::ChiaveProdotto,
-              {{"BinPath", inst.bin}, {"TempPath", inst.temp}, {"TestiPath", inst.testi}, {"DataPath", inst.dati}, {"SystemPath", inst.sistema}}},
-             {Impostazioni::SezioneInstallazione, {{ImpostazionePasswordDatabase, test::InstallazioneProva::Password}}}}));
+        impostazioni = inst.impostazioni();
         test::AvviaMainForm(finestra, impostazioni, estensioni);
     }
     ~FinestraZems() override { ImpostaSceltaFileZems({}); }

@@ -56,12 +56,8 @@ protected:
         ::chmod(QFile::encodeName(runtime).constData(), 0700);
         vecchioRuntime = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-        impostazioni = Impostazioni::CaricaDaTesto(Impostazioni::Componi(
-            {{Impostazioni::ChiaveProdotto,
-              {{"BinPath", inst.bin}, {"TempPath", inst.temp}, {"TestiPath", inst.testi}, {"DataPath", inst.dati}, {"SystemPath", inst.sistema}}},
-             {Impostazioni::SezioneInstallazione,
-              {{ImpostazionePasswordDatabase, test::InstallazioneProva::Password},
-               {imports::ImpostazioneEseguibileQIRA, QFileInfo(QCoreApplication::applicationFilePath()).fileName()}}}}));
+        impostazioni =
+            inst.impostazioni({{imports::ImpostazioneEseguibileQIRA, QFileInfo(QCoreApplication::applicationFilePath()).fileName()}});
     }
     ~ProgrammaStudioFinestra() override
     {

@@ -27,10 +27,7 @@ class VisuraFinestra : public ::testing::Test {
 protected:
     VisuraFinestra()
     {
-        impostazioni = Impostazioni::CaricaDaTesto(Impostazioni::Componi(
-            {{Impostazioni::ChiaveProdotto,
-              {{"BinPath", inst.bin}, {"TempPath", inst.temp}, {"TestiPath", inst.testi}, {"DataPath", inst.dati}, {"SystemPath", inst.sistema}}},
-             {Impostazioni::SezioneInstallazione, {{ImpostazionePasswordDatabase, test::InstallazioneProva::Password}}}}));
+        impostazioni = inst.impostazioni();
         test::AvviaMainForm(finestra, impostazioni, estensioni);
     }
 

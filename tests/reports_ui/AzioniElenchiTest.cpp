@@ -34,10 +34,7 @@ class AzioniElenchiTest : public ::testing::Test {
 protected:
     AzioniElenchiTest() : apriImpostato(apri)
     {
-        impostazioni = Impostazioni::CaricaDaTesto(Impostazioni::Componi(
-            {{Impostazioni::ChiaveProdotto,
-              {{"BinPath", inst.bin}, {"TempPath", inst.temp}, {"TestiPath", inst.testi}, {"DataPath", inst.dati}, {"SystemPath", inst.sistema}}},
-             {Impostazioni::SezioneInstallazione, {{ImpostazionePasswordDatabase, test::InstallazioneProva::Password}}}}));
+        impostazioni = inst.impostazioni();
     }
     ~AzioniElenchiTest() override { finestra.reset(); }
 

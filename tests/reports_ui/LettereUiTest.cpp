@@ -34,10 +34,7 @@ protected:
         cartella = QDir::currentPath();
         for (const char* n : {"Zeta.rtf", "delega.RTF", "note.txt"})
             scrivi(n, "{\\rtf1 $MF-SOTTOSCRITTO$ $DATI-IMMOBILE$$LUOGOSTAMPA$, $DATASTAMPA$}");
-        impostazioni = Impostazioni::CaricaDaTesto(Impostazioni::Componi(
-            {{Impostazioni::ChiaveProdotto,
-              {{"BinPath", ins.bin}, {"TempPath", ins.temp}, {"TestiPath", ins.testi}, {"DataPath", ins.dati}, {"SystemPath", ins.sistema}}},
-             {Impostazioni::SezioneInstallazione, {{ImpostazionePasswordDatabase, InstallazioneProva::Password}}}}));
+        impostazioni = ins.impostazioni();
         test::AvviaMainForm(finestra, impostazioni, estensioni, &calcolo);
         RegistraCartellaEliminabile(CartellaRadiceDocumenti(archivio));
         RegistraCartellaEliminabile(ins.temp);

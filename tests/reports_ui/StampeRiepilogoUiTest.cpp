@@ -29,10 +29,7 @@ protected:
     void SetUp() override
     {
         ArchivioProva::SetUp();
-        impostazioni = Impostazioni::CaricaDaTesto(Impostazioni::Componi(
-            {{Impostazioni::ChiaveProdotto,
-              {{"BinPath", ins.bin}, {"TempPath", ins.temp}, {"TestiPath", ins.testi}, {"DataPath", ins.dati}, {"SystemPath", ins.sistema}}},
-             {Impostazioni::SezioneInstallazione, {{ImpostazionePasswordDatabase, InstallazioneProva::Password}}}}));
+        impostazioni = ins.impostazioni();
         test::AvviaMainForm(finestra, impostazioni, estensioni, &calcolo);
         CollegaStampeRiepilogo(*finestra);
         RegistraCartellaEliminabile(CartellaRadiceDocumenti(archivio));

@@ -27,6 +27,14 @@ InstallazioneProva::InstallazioneProva()
     data::CreaTabelleMancanti(dati, data::SchemiArchivio());
 }
 
+Impostazioni InstallazioneProva::impostazioni(const Chiavi& installazione, const QList<QPair<QString, Chiavi>>& altre) const
+{
+    QList<QPair<QString, Chiavi>> sezioni = {
+        {Impostazioni::ChiaveProdotto, {{"BinPath", bin}, {"TempPath", temp}, {"TestiPath", testi}, {"DataPath", dati}, {"SystemPath", sistema}}},
+        {Impostazioni::SezioneInstallazione, Chiavi{{ImpostazionePasswordDatabase, Password}} + installazione}};
+    return Impostazioni::CaricaDaTesto(Impostazioni::Componi(sezioni + altre));
+}
+
 InstallazioneProva::~InstallazioneProva()
 {
     db::Database::closeAll();

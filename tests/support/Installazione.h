@@ -1,7 +1,10 @@
 #pragma once
 #include "core/Archivio.h"
+#include "platform/Settings.h"
 #include "support/TempDir.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 namespace vx::test {
@@ -17,6 +20,10 @@ public:
     // The archive of this installation (register and the other flags at their defaults).
     Archivio archivio;
     static constexpr const char* Password = "prova123abc";
+    using Chiavi = QList<QPair<QString, QString>>;
+    // The settings that point the program here: the folders under the product's key, the
+    // database password and `installazione` in the installation section, then `altre`.
+    Impostazioni impostazioni(const Chiavi& installazione = {}, const QList<QPair<QString, Chiavi>>& altre = {}) const;
     TempDir dir;
 };
 
