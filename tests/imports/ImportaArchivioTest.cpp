@@ -2,6 +2,7 @@
 #include "core/Tabelle.h"
 #include "imports/ArchivioPrecedente.h"
 #include "imports/ImportaArchivio.h"
+#include "imports/LetturaTabelle.h"
 #include "support/Installazione.h"
 
 #include <gtest/gtest.h>
@@ -12,21 +13,6 @@ using namespace vx::imports;
 namespace {
 
 const QString kConcordato = "IMMOBILI LOCATI A CANONE CONCORDATO L. 431/98";
-
-
-QList<QVariantMap> Leggi(const char* tabella, const QStringList& campi)
-{
-    db::Table t;
-    ApriTabella(t, DataPath, QString(), tabella);
-    QList<QVariantMap> out;
-    for (t.first(); !t.eof(); t.next()) {
-        QVariantMap m;
-        for (const QString& c : campi)
-            m[c] = t[c].isNull() ? QVariant() : t[c].value();
-        out << m;
-    }
-    return out;
-}
 
 void Conversione(const QString& comune, const QString& vecchio, const QString& nuovo)
 {
@@ -85,12 +71,12 @@ TEST(ImportaArchivio, CopiesWithNewIdsConvertedUsesAndMovedEnds)
     EXPECT_EQ(progressi, QList<int>({0, 1}));
     ASSERT_EQ(e.nuovi.size(), 1);
 
-    const auto s = Leggi("SOGGETTI", {"IDUNICO", "COGNOME-RAGSOC"});
+    const auto s = test::LeggiTabella("SOGGETTI", {"IDUNICO", "COGNOME-RAGSOC"});
     ASSERT_EQ(s.size(), 1);
     EXPECT_EQ(s[0]["COGNOME-RAGSOC"], "ROSSI");
     const qint64 nuovo = s[0]["IDUNICO"].toLongLong();
 
-    const auto im = Leggi("IMMOBILI", {"IDUNICO", "IDSOGGETTO", "ORDINE", "COMUNE", "TIPO", "SIMPLETIPO", "UTILIZZOTESTO"});
+    const auto im = test::LeggiTabella("IMMOBILI", {"IDUNICO", "IDSOGGETTO", "ORDINE", "COMUNE", "TIPO", "SIMPLETIPO", "UTILIZZOTESTO"});
     ASSERT_EQ(im.size(), 4);
     QVariantMap principale, semplice, agevolato;
     for (const auto& r : im) {
@@ -113,12 +99,12 @@ TEST(ImportaArchivio, CopiesWithNewIdsConvertedUsesAndMovedEnds)
     EXPECT_EQ(agevolato["TIPO"], kConcordato);
     EXPECT_EQ(agevolato["SIMPLETIPO"], kConcordato);
 
-    const auto q = Leggi("PROVENIENZA", {"IDIMMOBILE", "QUOTA"});
+    const auto q = test::LeggiTabella("PROVENIENZA", {"IDIMMOBILE", "QUOTA"});
     ASSERT_EQ(q.size(), 1);
     EXPECT_EQ(q[0]["IDIMMOBILE"].toLongLong(), principale["IDUNICO"].toLongLong());
     EXPECT_NE(principale["IDUNICO"].toLongLong(), a);
 
-    const auto u = Leggi("UTILIZZO", {"IDIMMOBILE", "UTILIZZO", "UTILIZZOAL"});
+    const auto u = test::LeggiTabella("UTILIZZO", {"IDIMMOBILE", "UTILIZZO", "UTILIZZOAL"});
     ASSERT_EQ(u.size(), 3); // the simplified properties have none, the tenant-only one is skipped
     QMap<QString, QVariant> fine;
     for (const auto& r : u) {
@@ -130,7 +116,7 @@ TEST(ImportaArchivio, CopiesWithNewIdsConvertedUsesAndMovedEnds)
     EXPECT_TRUE(fine.contains("SCONOSCIUTO"));
     EXPECT_FALSE(fine.value("SCONOSCIUTO").isValid());
 
-    const auto gr = Leggi("GRUPPI", {"DESCRIZIONE"});
+    const auto gr = test::LeggiTabella("GRUPPI", {"DESCRIZIONE"});
     EXPECT_EQ(gr.size(), 2);
 }
 
@@ -144,10 +130,10 @@ TEST(ImportaArchivio, OtherArchiveKeepsEndsAndOldEditionsWithoutTheTenantFlag)
     old.Uso(i, "ALTRO", QDate(2012, 1, 1), QDate(2012, 12, 31));
     const auto e = ImportaArchivioPrecedente(inst.archivio, vecchio.path(), 2021, {s, s}); // twice: two copies
     EXPECT_EQ(e.soggetti, 2);
-    const auto im = Leggi("IMMOBILI", {"UTILIZZOTESTO"});
+    const auto im = test::LeggiTabella("IMMOBILI", {"UTILIZZOTESTO"});
     ASSERT_EQ(im.size(), 2);
     EXPECT_EQ(im[0]["UTILIZZOTESTO"], "al 31/12/2021 e al 31/12/2012");
-    EXPECT_EQ(Leggi("UTILIZZO", {"UTILIZZOAL"})[0]["UTILIZZOAL"].toDate(), QDate(2012, 12, 31));
+    EXPECT_EQ(test::LeggiTabella("UTILIZZO", {"UTILIZZOAL"})[0]["UTILIZZOAL"].toDate(), QDate(2012, 12, 31));
 }
 
 TEST(ImportaArchivio, CancelAndErrorsLeaveNoHalfCopiedTaxpayer)
@@ -167,9 +153,9 @@ TEST(ImportaArchivio, CancelAndErrorsLeaveNoHalfCopiedTaxpayer)
     const auto e = ImportaArchivioPrecedente(inst.archivio, vecchio.path(), 2020, {a, b}, [](int fatti, int) { return fatti < 1; });
     EXPECT_TRUE(e.annullato);
     EXPECT_EQ(e.soggetti, 1);
-    EXPECT_EQ(Leggi("SOGGETTI", {"COGNOME-RAGSOC"}).size(), 1);
-    EXPECT_EQ(Leggi("IMMOBILI", {"IDUNICO"}).size(), 1);
-    EXPECT_EQ(Leggi("PROVENIENZA", {"IDUNICO"}).size(), 1);
+    EXPECT_EQ(test::LeggiTabella("SOGGETTI", {"COGNOME-RAGSOC"}).size(), 1);
+    EXPECT_EQ(test::LeggiTabella("IMMOBILI", {"IDUNICO"}).size(), 1);
+    EXPECT_EQ(test::LeggiTabella("PROVENIENZA", {"IDUNICO"}).size(), 1);
 
     // the target refuses the last row of the second taxpayer: none of it stays, the first
     // taxpayer of the run is kept whole
@@ -177,12 +163,12 @@ TEST(ImportaArchivio, CancelAndErrorsLeaveNoHalfCopiedTaxpayer)
                                "BEGIN SELECT RAISE(ABORT, 'guasto'); END");
     EXPECT_THROW(ImportaArchivioPrecedente(inst.archivio, vecchio.path(), 2020, {a, b}), Errore);
     QStringList cognomi;
-    for (const auto& r : Leggi("SOGGETTI", {"COGNOME-RAGSOC"}))
+    for (const auto& r : test::LeggiTabella("SOGGETTI", {"COGNOME-RAGSOC"}))
         cognomi << r["COGNOME-RAGSOC"].toString();
     EXPECT_EQ(cognomi, QStringList({"PRIMO", "PRIMO"}));
-    EXPECT_EQ(Leggi("IMMOBILI", {"IDUNICO"}).size(), 2);
-    EXPECT_EQ(Leggi("PROVENIENZA", {"IDUNICO"}).size(), 2);
-    EXPECT_EQ(Leggi("UTILIZZO", {"IDUNICO"}).size(), 0);
+    EXPECT_EQ(test::LeggiTabella("IMMOBILI", {"IDUNICO"}).size(), 2);
+    EXPECT_EQ(test::LeggiTabella("PROVENIENZA", {"IDUNICO"}).size(), 2);
+    EXPECT_EQ(test::LeggiTabella("UTILIZZO", {"IDUNICO"}).size(), 0);
     // a folder without the tables
     test::TempDir vuota;
     EXPECT_THROW(ImportaArchivioPrecedente(inst.archivio, vuota.path(), 2020, {a}), Errore);

@@ -4,6 +4,7 @@
 #include "imports/ArchivioPrecedente.h"
 #include "imports/ImportaArchivio.h"
 #include "imports/ImportaICI.h"
+#include "imports/LetturaTabelle.h"
 #include "platform/Errors.h"
 #include "support/Installazione.h"
 #include "support/MessaggiScriptati.h"
@@ -23,25 +24,11 @@ const QString kDomanda = "Importare tutti i dati presenti nell'archivio di Quadr
 const QString kAbitazione = "ABITAZIONE PRINCIPALE";
 const QString kAnno = " dal 01/01/2021 al 31/12/2021";
 
-QList<QVariantMap> Leggi(const char* tabella, const QStringList& campi)
-{
-    db::Table t;
-    ApriTabella(t, DataPath, QString(), tabella);
-    QList<QVariantMap> out;
-    for (t.first(); !t.eof(); t.next()) {
-        QVariantMap m;
-        for (const QString& c : campi)
-            m[c] = t.hasField(c) && !t[c].isNull() ? t[c].value() : QVariant();
-        out << m;
-    }
-    return out;
-}
-
 // The rows of `tabella` whose `campo` is `valore`.
 QList<QVariantMap> Righe(const char* tabella, const QStringList& campi, const QString& campo, const QVariant& valore)
 {
     QList<QVariantMap> out;
-    for (const auto& r : Leggi(tabella, campi + QStringList{campo}))
+    for (const auto& r : test::LeggiTabella(tabella, campi + QStringList{campo}))
         if (r[campo] == valore)
             out << r;
     return out;
@@ -156,7 +143,7 @@ TEST(ImportaICI, PropertiesWithTheirShareAndUsePeriods)
     EXPECT_EQ(e.soggetti, 3);
     EXPECT_EQ(e.immobili, 9);
 
-    const auto soggetti = Leggi("SOGGETTI", {"IDUNICO", "COGNOME-RAGSOC", "NOME", "CODFIS", "LDIRES", "NOTEICI"});
+    const auto soggetti = test::LeggiTabella("SOGGETTI", {"IDUNICO", "COGNOME-RAGSOC", "NOME", "CODFIS", "LDIRES", "NOTEICI"});
     ASSERT_EQ(soggetti.size(), 3);
     EXPECT_EQ(soggetti[0]["COGNOME-RAGSOC"], "ROSSI");
     EXPECT_EQ(soggetti[0]["CODFIS"], "RSSMRA80A01H501U");
@@ -224,14 +211,14 @@ TEST(ImportaICI, TwiceGivesEverythingTwiceAndCancelGivesNothing)
     messaggi.rispondi(Pulsante::Annulla);
     const auto nulla = ImportaArchivioQuadrix(inst.archivio, vecchio.path());
     EXPECT_EQ(nulla.soggetti, 0);
-    EXPECT_TRUE(Leggi("SOGGETTI", {"IDUNICO"}).isEmpty());
+    EXPECT_TRUE(test::LeggiTabella("SOGGETTI", {"IDUNICO"}).isEmpty());
     for (int volta = 1; volta <= 2; ++volta) {
         messaggi.rispondi(Pulsante::Ok);
         ImportaArchivioQuadrix(inst.archivio, vecchio.path());
-        EXPECT_EQ(Leggi("SOGGETTI", {"IDUNICO"}).size(), volta);
-        EXPECT_EQ(Leggi("IMMOBILI", {"IDUNICO"}).size(), volta);
-        EXPECT_EQ(Leggi("PROVENIENZA", {"IDUNICO"}).size(), volta);
-        EXPECT_EQ(Leggi("UTILIZZO", {"IDUNICO"}).size(), volta);
+        EXPECT_EQ(test::LeggiTabella("SOGGETTI", {"IDUNICO"}).size(), volta);
+        EXPECT_EQ(test::LeggiTabella("IMMOBILI", {"IDUNICO"}).size(), volta);
+        EXPECT_EQ(test::LeggiTabella("PROVENIENZA", {"IDUNICO"}).size(), volta);
+        EXPECT_EQ(test::LeggiTabella("UTILIZZO", {"IDUNICO"}).size(), volta);
     }
 }
 
@@ -260,8 +247,8 @@ TEST(ImportaICI, CancelAndErrorsLeaveNoHalfCopiedTaxpayer)
     });
     EXPECT_TRUE(e.annullato);
     EXPECT_EQ(passi, (QList<std::pair<int, int>>{{0, 2}, {1, 2}}));
-    EXPECT_EQ(Leggi("SOGGETTI", {"IDUNICO"}).size(), 1);
-    EXPECT_EQ(Leggi("IMMOBILI", {"IDUNICO"}).size(), 1);
+    EXPECT_EQ(test::LeggiTabella("SOGGETTI", {"IDUNICO"}).size(), 1);
+    EXPECT_EQ(test::LeggiTabella("IMMOBILI", {"IDUNICO"}).size(), 1);
 
     // the target refuses the use period of the second taxpayer's last property: none of the
     // second taxpayer stays, the first of the run is kept whole
@@ -271,12 +258,12 @@ TEST(ImportaICI, CancelAndErrorsLeaveNoHalfCopiedTaxpayer)
     messaggi.rispondi(Pulsante::Ok);
     EXPECT_THROW(ImportaArchivioQuadrix(inst.archivio, vecchio.path()), Errore);
     QStringList cognomi;
-    for (const auto& r : Leggi("SOGGETTI", {"COGNOME-RAGSOC"}))
+    for (const auto& r : test::LeggiTabella("SOGGETTI", {"COGNOME-RAGSOC"}))
         cognomi << r["COGNOME-RAGSOC"].toString();
     EXPECT_EQ(cognomi, QStringList({"PRIMO", "PRIMO"}));
-    EXPECT_EQ(Leggi("IMMOBILI", {"IDUNICO"}).size(), 2);
-    EXPECT_EQ(Leggi("PROVENIENZA", {"IDUNICO"}).size(), 2);
-    EXPECT_EQ(Leggi("UTILIZZO", {"IDUNICO"}).size(), 2);
+    EXPECT_EQ(test::LeggiTabella("IMMOBILI", {"IDUNICO"}).size(), 2);
+    EXPECT_EQ(test::LeggiTabella("PROVENIENZA", {"IDUNICO"}).size(), 2);
+    EXPECT_EQ(test::LeggiTabella("UTILIZZO", {"IDUNICO"}).size(), 2);
 
     // a folder without the tables
     test::TempDir vuota;
@@ -345,6 +332,6 @@ TEST(SorgentiImportazione, TheArchiveItselfAsSource)
     }
     const auto e = ImportaArchivioPrecedente(inst.archivio, inst.dati, 2021, ids);
     EXPECT_EQ(e.soggetti, 2);
-    EXPECT_EQ(Leggi("SOGGETTI", {"IDUNICO"}).size(), 4);
-    EXPECT_EQ(Leggi("IMMOBILI", {"IDUNICO"}).size(), 4);
+    EXPECT_EQ(test::LeggiTabella("SOGGETTI", {"IDUNICO"}).size(), 4);
+    EXPECT_EQ(test::LeggiTabella("IMMOBILI", {"IDUNICO"}).size(), 4);
 }

@@ -1,0 +1,28 @@
+#pragma once
+#include "core/Globali.h"
+#include "core/Tabelle.h"
+#include "platform/Table.h"
+
+#include <QList>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace vx::test {
+
+// Every row of the archive's `tabella` (in DataPath), as `campi` by name; a null field,
+// or one the table lacks, gives an empty value.
+inline QList<QVariantMap> LeggiTabella(const char* tabella, const QStringList& campi)
+{
+    db::Table t;
+    ApriTabella(t, DataPath, QString(), tabella);
+    QList<QVariantMap> out;
+    for (t.first(); !t.eof(); t.next()) {
+        QVariantMap m;
+        for (const QString& c : campi)
+            m[c] = t.hasField(c) && !t[c].isNull() ? t[c].value() : QVariant();
+        out << m;
+    }
+    return out;
+}
+
+} // namespace vx::test
