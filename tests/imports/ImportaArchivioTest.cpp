@@ -162,10 +162,7 @@ TEST(ImportaArchivio, CancelAndErrorsLeaveNoHalfCopiedTaxpayer)
     inst.archivio.dati()->exec("CREATE TRIGGER guasto BEFORE INSERT ON \"UTILIZZO\" WHEN NEW.\"UTILIZZO\"='GUASTO' "
                                "BEGIN SELECT RAISE(ABORT, 'guasto'); END");
     EXPECT_THROW(ImportaArchivioPrecedente(inst.archivio, vecchio.path(), 2020, {a, b}), Errore);
-    QStringList cognomi;
-    for (const auto& r : test::LeggiTabella("SOGGETTI", {"COGNOME-RAGSOC"}))
-        cognomi << r["COGNOME-RAGSOC"].toString();
-    EXPECT_EQ(cognomi, QStringList({"PRIMO", "PRIMO"}));
+    EXPECT_EQ(test::CognomiSoggetti(), QStringList({"PRIMO", "PRIMO"}));
     EXPECT_EQ(test::LeggiTabella("IMMOBILI", {"IDUNICO"}).size(), 2);
     EXPECT_EQ(test::LeggiTabella("PROVENIENZA", {"IDUNICO"}).size(), 2);
     EXPECT_EQ(test::LeggiTabella("UTILIZZO", {"IDUNICO"}).size(), 0);

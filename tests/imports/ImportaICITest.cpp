@@ -257,10 +257,7 @@ TEST(ImportaICI, CancelAndErrorsLeaveNoHalfCopiedTaxpayer)
                                "BEGIN SELECT RAISE(ABORT, 'guasto'); END");
     messaggi.rispondi(Pulsante::Ok);
     EXPECT_THROW(ImportaArchivioQuadrix(inst.archivio, vecchio.path()), Errore);
-    QStringList cognomi;
-    for (const auto& r : test::LeggiTabella("SOGGETTI", {"COGNOME-RAGSOC"}))
-        cognomi << r["COGNOME-RAGSOC"].toString();
-    EXPECT_EQ(cognomi, QStringList({"PRIMO", "PRIMO"}));
+    EXPECT_EQ(test::CognomiSoggetti(), QStringList({"PRIMO", "PRIMO"}));
     EXPECT_EQ(test::LeggiTabella("IMMOBILI", {"IDUNICO"}).size(), 2);
     EXPECT_EQ(test::LeggiTabella("PROVENIENZA", {"IDUNICO"}).size(), 2);
     EXPECT_EQ(test::LeggiTabella("UTILIZZO", {"IDUNICO"}).size(), 2);

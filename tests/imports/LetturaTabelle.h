@@ -25,4 +25,13 @@ inline QList<QVariantMap> LeggiTabella(const char* tabella, const QStringList& c
     return out;
 }
 
+// The surnames of the archive's taxpayers, in the table's order.
+inline QStringList CognomiSoggetti()
+{
+    QStringList out;
+    for (const QVariantMap& r : LeggiTabella("SOGGETTI", {"COGNOME-RAGSOC"}))
+        out << r["COGNOME-RAGSOC"].toString();
+    return out;
+}
+
 } // namespace vx::test

@@ -3,6 +3,7 @@
 #include "core/Tabelle.h"
 #include "core/ui/MainForm.h"
 #include "imports/ArchivioPrecedente.h"
+#include "imports/LetturaTabelle.h"
 #include "imports/ui/ImportaArchivioForm.h"
 #include "platform/Settings.h"
 #include "support/AvvioMainForm.h"
@@ -39,11 +40,7 @@ void Appena(std::function<void(T*)> f, int tentativi = 200)
 
 QStringList Cognomi()
 {
-    db::Table t;
-    ApriTabella(t, DataPath, QString(), "SOGGETTI");
-    QStringList out;
-    for (t.first(); !t.eof(); t.next())
-        out << t["COGNOME-RAGSOC"].asString();
+    QStringList out = test::CognomiSoggetti();
     out.sort();
     return out;
 }
