@@ -143,12 +143,16 @@ TEST(ImportaICI, PropertiesWithTheirShareAndUsePeriods)
     EXPECT_EQ(e.soggetti, 3);
     EXPECT_EQ(e.immobili, 9);
 
-    const auto soggetti = test::LeggiTabella("SOGGETTI", {"IDUNICO", "COGNOME-RAGSOC", "NOME", "CODFIS", "LDIRES", "NOTEICI"});
+    const auto soggetti = test::LeggiTabella("SOGGETTI", {"IDUNICO", "COGNOME-RAGSOC", "NOME", "CODFIS", "LDIRES"});
     ASSERT_EQ(soggetti.size(), 3);
     EXPECT_EQ(soggetti[0]["COGNOME-RAGSOC"], "ROSSI");
     EXPECT_EQ(soggetti[0]["CODFIS"], "RSSMRA80A01H501U");
     EXPECT_EQ(soggetti[0]["LDIRES"], "ROMA");
-    EXPECT_FALSE(soggetti[0]["NOTEICI"].isValid()); // not a field of the archive
+    {
+        db::Table t;
+        ApriTabella(t, DataPath, QString(), "SOGGETTI");
+        EXPECT_FALSE(t.hasField("NOTEICI")); // not a field of the archive
+    }
     EXPECT_EQ(QList<qint64>({soggetti[0]["IDUNICO"].toLongLong(), soggetti[1]["IDUNICO"].toLongLong(), soggetti[2]["IDUNICO"].toLongLong()}),
               e.nuovi);
     const qint64 rossi = soggetti[0]["IDUNICO"].toLongLong();

@@ -9,8 +9,8 @@
 
 namespace vx::test {
 
-// Every row of the archive's `tabella` (in DataPath), as `campi` by name; a null field,
-// or one the table lacks, gives an empty value.
+// Every row of the archive's `tabella` (in DataPath), as `campi` by name; a null field
+// gives an empty value, a field the table lacks is an error.
 inline QList<QVariantMap> LeggiTabella(const char* tabella, const QStringList& campi)
 {
     db::Table t;
@@ -19,7 +19,7 @@ inline QList<QVariantMap> LeggiTabella(const char* tabella, const QStringList& c
     for (t.first(); !t.eof(); t.next()) {
         QVariantMap m;
         for (const QString& c : campi)
-            m[c] = t.hasField(c) && !t[c].isNull() ? t[c].value() : QVariant();
+            m[c] = t[c].isNull() ? QVariant() : t[c].value();
         out << m;
     }
     return out;
