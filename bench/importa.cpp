@@ -67,24 +67,23 @@ void BM_ImportaArchivio(benchmark::State& stato)
     stato.counters["soggetti"] = kSoggetti;
 }
 
-void BM_CopiaGrezza(benchmark::State& stato)
+// The raw floor: the same rows copied by SQLite alone, the source attached to a new archive.
+void CopiaGrezza(benchmark::State& stato, const QString& cartella, const char* sql)
 {
-    Sorgente& src = Archivio();
-    const QByteArray origine = QString(src.dir.path() + "/" + vx::db::Database::NomeFile).toUtf8();
+    const QByteArray origine = QString(cartella + "/" + vx::db::Database::NomeFile).toUtf8();
     for (auto _ : stato) {
         stato.PauseTiming();
         auto inst = std::make_unique<vx::test::InstallazioneProva>();
         sqlite3* db = inst->archivio.dati()->handle();
         const QByteArray attach = "ATTACH DATABASE '" + QByteArray(origine).replace("'", "''") + "' AS vecchio";
-        sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr);
+        if (sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            stato.SkipWithError("cannot attach the source");
+            stato.ResumeTiming();
+            break;
+        }
         stato.ResumeTiming();
         char* errore = nullptr;
-        const int rc = sqlite3_exec(db,
-                                    "BEGIN; INSERT INTO main.\"SOGGETTI\" SELECT * FROM vecchio.\"SOGGETTI\";"
-                                    "INSERT INTO main.\"IMMOBILI\" SELECT * FROM vecchio.\"IMMOBILI\";"
-                                    "INSERT INTO main.\"PROVENIENZA\" SELECT * FROM vecchio.\"PROVENIENZA\";"
-                                    "INSERT INTO main.\"UTILIZZO\" SELECT * FROM vecchio.\"UTILIZZO\"; COMMIT;",
-                                    nullptr, nullptr, &errore);
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &errore);
         if (rc != SQLITE_OK)
             stato.SkipWithError(errore ? errore : "copy failed");
         sqlite3_free(errore);
@@ -94,6 +93,15 @@ void BM_CopiaGrezza(benchmark::State& stato)
         stato.ResumeTiming();
     }
     stato.counters["soggetti"] = kSoggetti;
+}
+
+void BM_CopiaGrezza(benchmark::State& stato)
+{
+    CopiaGrezza(stato, Archivio().dir.path(),
+                "BEGIN; INSERT INTO main.\"SOGGETTI\" SELECT * FROM vecchio.\"SOGGETTI\";"
+                "INSERT INTO main.\"IMMOBILI\" SELECT * FROM vecchio.\"IMMOBILI\";"
+                "INSERT INTO main.\"PROVENIENZA\" SELECT * FROM vecchio.\"PROVENIENZA\";"
+                "INSERT INTO main.\"UTILIZZO\" SELECT * FROM vecchio.\"UTILIZZO\"; COMMIT;");
 }
 
 struct SorgenteICI {
@@ -144,40 +152,19 @@ void BM_ImportaICI(benchmark::State& stato)
 
 void BM_CopiaGrezzaICI(benchmark::State& stato)
 {
-    SorgenteICI& src = ArchivioICI();
-    const QByteArray origine = QString(src.dir.path() + "/" + vx::db::Database::NomeFile).toUtf8();
-    for (auto _ : stato) {
-        stato.PauseTiming();
-        auto inst = std::make_unique<vx::test::InstallazioneProva>();
-        sqlite3* db = inst->archivio.dati()->handle();
-        const QByteArray attach = "ATTACH DATABASE '" + QByteArray(origine).replace("'", "''") + "' AS vecchio";
-        sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr);
-        stato.ResumeTiming();
-        char* errore = nullptr;
-        const int rc = sqlite3_exec(
-            db,
-            "BEGIN;"
-            "INSERT INTO main.\"SOGGETTI\"(\"COGNOME-RAGSOC\", \"NOME\", \"CODFIS\", \"LDIRES\")"
-            " SELECT \"COGNOME-RAGSOC\", \"NOME\", \"CODFIS\", \"LDIRES\" FROM vecchio.\"SOGGETTI\";"
-            "INSERT INTO main.\"IMMOBILI\"(\"IDUNICO\", \"IDSOGGETTO\", \"ORDINE\", \"COMUNE\", \"PROVINCIA\", \"CATASTO\", \"FOGLIO\","
-            " \"MAPPALE\", \"CATEGORIA\", \"RENDITA\", \"VALORE\", \"TIPO\", \"UTILIZZOTESTO\", \"PROVENIENZATESTO\")"
-            " SELECT \"IDUNICO\", 1, \"IDUNICO\", \"COMUNE\", \"PROVINCIA\", \"CATASTO\", \"FOGLIO\", \"MAPPALE\", \"CATEGORIA\","
-            " \"RENDITA\", \"RENDITA\" * 168, \"TIPO\", \"TIPO\" || ' dal 01/01/2021 al 31/12/2021', '50%' FROM vecchio.\"IMMOBILI\";"
-            "INSERT INTO main.\"PROVENIENZA\"(\"IDIMMOBILE\", \"QUOTA\") SELECT \"IDUNICO\", \"DIVENDO\" * 100.0 / \"DIVORE\""
-            " FROM vecchio.\"IMMOBILI\";"
-            "INSERT INTO main.\"UTILIZZO\"(\"IDIMMOBILE\", \"UTILIZZO\", \"UTILIZZODAL\", \"UTILIZZOAL\", \"NUMEROTESTE\")"
-            " SELECT \"IDUNICO\", \"TIPO\", '2021-01-01', '2021-12-31', \"DIVORE\" FROM vecchio.\"IMMOBILI\";"
-            "COMMIT;",
-            nullptr, nullptr, &errore);
-        if (rc != SQLITE_OK)
-            stato.SkipWithError(errore ? errore : "copy failed");
-        sqlite3_free(errore);
-        stato.PauseTiming();
-        sqlite3_exec(db, "DETACH DATABASE vecchio", nullptr, nullptr, nullptr);
-        inst.reset();
-        stato.ResumeTiming();
-    }
-    stato.counters["soggetti"] = kSoggetti;
+    CopiaGrezza(stato, ArchivioICI().dir.path(),
+                "BEGIN;"
+                "INSERT INTO main.\"SOGGETTI\"(\"COGNOME-RAGSOC\", \"NOME\", \"CODFIS\", \"LDIRES\")"
+                " SELECT \"COGNOME-RAGSOC\", \"NOME\", \"CODFIS\", \"LDIRES\" FROM vecchio.\"SOGGETTI\";"
+                "INSERT INTO main.\"IMMOBILI\"(\"IDUNICO\", \"IDSOGGETTO\", \"ORDINE\", \"COMUNE\", \"PROVINCIA\", \"CATASTO\", \"FOGLIO\","
+                " \"MAPPALE\", \"CATEGORIA\", \"RENDITA\", \"VALORE\", \"TIPO\", \"UTILIZZOTESTO\", \"PROVENIENZATESTO\")"
+                " SELECT \"IDUNICO\", 1, \"IDUNICO\", \"COMUNE\", \"PROVINCIA\", \"CATASTO\", \"FOGLIO\", \"MAPPALE\", \"CATEGORIA\","
+                " \"RENDITA\", \"RENDITA\" * 168, \"TIPO\", \"TIPO\" || ' dal 01/01/2021 al 31/12/2021', '50%' FROM vecchio.\"IMMOBILI\";"
+                "INSERT INTO main.\"PROVENIENZA\"(\"IDIMMOBILE\", \"QUOTA\") SELECT \"IDUNICO\", \"DIVENDO\" * 100.0 / \"DIVORE\""
+                " FROM vecchio.\"IMMOBILI\";"
+                "INSERT INTO main.\"UTILIZZO\"(\"IDIMMOBILE\", \"UTILIZZO\", \"UTILIZZODAL\", \"UTILIZZOAL\", \"NUMEROTESTE\")"
+                " SELECT \"IDUNICO\", \"TIPO\", '2021-01-01', '2021-12-31', \"DIVORE\" FROM vecchio.\"IMMOBILI\";"
+                "COMMIT;");
 }
 
 } // namespace

@@ -286,8 +286,8 @@ QString StampaDichiarazioneIMU(const Archivio& archivio, DatiMainForm& d)
                                      .arg(RigheModelloDichiarazione));
     const pdf::DocumentoPdf modello1(QDir(cartella).filePath(QString::fromLatin1(FileDichiarazione1)));
     const pdf::DocumentoPdf modello2(QDir(cartella).filePath(QString::fromLatin1(FileDichiarazione2)));
-    const pdf::InformazioniDocumento info{QStringLiteral("Corvane Srl"), QStringLiteral("Dichiarazione IMU"),
-                                          QStringLiteral("Vantix IMU 2021"), f24::ProduttorePdf(archivio)};
+    pdf::InformazioniDocumento info = f24::InformazioniModelloF24(archivio, QStringLiteral("Dichiarazione IMU"));
+    info.creatore = QStringLiteral("Vantix IMU 2021");
     const f24::OpzioniDisegno opzioni = f24::OpzioniDisegno::Dichiarazione();
     const qint64 idSoggetto = soggetti.fieldByName(QStringLiteral("IDUNICO")).asLargeInt();
 

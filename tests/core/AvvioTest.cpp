@@ -10,6 +10,7 @@
 #include "platform/Database.h"
 #include "platform/Errors.h"
 #include "platform/Orologio.h"
+#include "support/ApriRegistrato.h"
 #include "support/Installazione.h"
 #include "support/MessaggiScriptati.h"
 #include "support/TempDir.h"
@@ -100,14 +101,7 @@ struct AliquoteRegistrate : InterfacciaAggiornamentoAliquote {
     }
 };
 
-struct ApriDocumentoRegistrato : InterfacciaApriDocumento {
-    QStringList aperti;
-    int apri(const QString& percorso) override
-    {
-        aperti << percorso;
-        return 42;
-    }
-};
+using ApriDocumentoRegistrato = test::ApriRegistrato;
 
 // The summary tables as the computation's step creates them, traced.
 struct EstensioniRegistrate : InterfacciaEstensioniAvvio {

@@ -6,6 +6,7 @@
 #include "platform/Errors.h"
 #include "platform/Orologio.h"
 #include "platform/Table.h"
+#include "support/ApriRegistrato.h"
 #include "support/Installazione.h"
 #include "support/MessaggiScriptati.h"
 #include "support/TempDir.h"
@@ -23,17 +24,7 @@ using vx::test::ConMessaggiScriptati;
 namespace {
 
 // Opener answering with a fixed code and recording the files it was asked to open.
-class ApriScriptato : public InterfacciaApriDocumento {
-public:
-    explicit ApriScriptato(int codice = 42) : codice(codice) {}
-    int apri(const QString& percorso) override
-    {
-        aperti << percorso;
-        return codice;
-    }
-    int codice;
-    QStringList aperti;
-};
+using ApriScriptato = test::ApriRegistrato;
 
 void creaFile(const QString& percorso, const QByteArray& contenuto = "x")
 {

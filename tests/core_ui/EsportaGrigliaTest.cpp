@@ -3,6 +3,7 @@
 #include "core/ui/EsportaGrigliaExcel.h"
 #include "core/ui/Griglia.h"
 #include "core/ui/ModelloTabella.h"
+#include "support/ApriRegistrato.h"
 #include "support/Installazione.h"
 #include "support/LetturaXlsx.h"
 
@@ -45,15 +46,7 @@ TEST(EsportaGriglia, ChosenNameGetsTheSpreadsheetExtension)
     EXPECT_EQ(FileEsportazioneGriglia("/t/a.b/lista.TXT"), "/t/a.b/lista.xlsx");
 }
 
-class ApriRegistrato : public InterfacciaApriDocumento {
-public:
-    int apri(const QString& percorso) override
-    {
-        aperti << percorso;
-        return 42;
-    }
-    QStringList aperti;
-};
+using ApriRegistrato = test::ApriRegistrato;
 
 class EsportaGrigliaUi : public ::testing::Test {
 protected:

@@ -16,6 +16,7 @@
 #include "core/ui/PaginaSoggetti.h"
 #include "entry/CodiceFiscale.h"
 #include "platform/Errors.h"
+#include "support/ApriRegistrato.h"
 #include "support/AvvioMainForm.h"
 #include "support/Installazione.h"
 #include "support/MessaggiScriptati.h"
@@ -36,14 +37,7 @@ using namespace vx;
 
 namespace {
 
-struct ApriRegistrato : InterfacciaApriDocumento {
-    QStringList aperti;
-    int apri(const QString& p) override
-    {
-        aperti << p;
-        return 42;
-    }
-};
+using ApriRegistrato = test::ApriRegistrato;
 
 class MainFormTest : public ::testing::Test {
 protected:

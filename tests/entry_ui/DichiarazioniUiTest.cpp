@@ -16,6 +16,7 @@
 #include "entry/ui/ModificaDichiarazione.h"
 #include "entry/ui/ModificaRegDoc.h"
 #include "entry/ui/PrelevaImmobili.h"
+#include "support/ApriRegistrato.h"
 #include "support/AvvioMainForm.h"
 #include "support/MessaggiScriptati.h"
 #include "tax/Riepilogo.h"
@@ -36,14 +37,7 @@ using ::testing::ElementsAre;
 
 namespace {
 
-struct ApriProva : InterfacciaApriDocumento {
-    QStringList aperti;
-    int apri(const QString& percorso) override
-    {
-        aperti << percorso;
-        return 42;
-    }
-};
+using ApriProva = test::ApriRegistrato;
 
 class DichiarazioniUiTest : public ArchivioProva {
 protected:

@@ -7,6 +7,7 @@
 #include "core/Documenti.h"
 #include "platform/Table.h"
 #include "setup/ModelliF24.h"
+#include "support/ApriRegistrato.h"
 #include "support/Installazione.h"
 #include "support/MessaggiScriptati.h"
 #include "support/PdfPoppler.h"
@@ -23,14 +24,7 @@ using namespace vx::test;
 
 namespace {
 
-struct AperturaRegistrata : InterfacciaApriDocumento {
-    QStringList aperti;
-    int apri(const QString& percorso) override
-    {
-        aperti << percorso;
-        return 42;
-    }
-};
+using AperturaRegistrata = test::ApriRegistrato;
 
 class ModelloF24Test : public ::testing::Test {
 protected:

@@ -11,6 +11,7 @@
 #include "core/ui/MainForm.h"
 #include "platform/Messaggi.h"
 #include "platform/pdf/DocumentoPdf.h"
+#include "support/ApriRegistrato.h"
 #include "support/AvvioMainForm.h"
 #include "support/Installazione.h"
 #include "support/MessaggiScriptati.h"
@@ -75,14 +76,7 @@ private:
     QString m_temp;
 };
 
-struct AperturaRegistrata : InterfacciaApriDocumento {
-    QStringList aperti;
-    int apri(const QString& percorso) override
-    {
-        aperti << percorso;
-        return 42;
-    }
-};
+using AperturaRegistrata = test::ApriRegistrato;
 
 // Anomalies for some taxpayers, at the saldo pass.
 class CalcoloAnomalie : public InterfacciaCalcolo {

@@ -2,6 +2,7 @@
 #include "core/Documenti.h"
 #include "platform/Table.h"
 #include "reports/ElenchiSoggetti.h"
+#include "support/ApriRegistrato.h"
 #include "support/Installazione.h"
 #include "support/LetturaDocumenti.h"
 #include "tax/Riepilogo.h"
@@ -19,14 +20,7 @@ inline void PrintTo(const QString& s, std::ostream* os)
     *os << '"' << s.toStdString() << '"';
 }
 
-struct ApriRegistrato : InterfacciaApriDocumento {
-    QStringList aperti;
-    int apri(const QString& p) override
-    {
-        aperti << p;
-        return 42;
-    }
-};
+using ApriRegistrato = test::ApriRegistrato;
 
 // Rows of ruled cells (all four rules) of a document, in drawing order.
 QList<QStringList> RigheRiquadrate(const Documento& doc)

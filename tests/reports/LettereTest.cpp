@@ -7,6 +7,7 @@
 #include "core/Tabelle.h"
 #include "entry/Appunti.h"
 #include "platform/rtf/RtfDocumento.h"
+#include "support/ApriRegistrato.h"
 #include "support/Installazione.h"
 #include "support/MessaggiScriptati.h"
 
@@ -180,14 +181,7 @@ protected:
         html.setHtml(QString::fromLatin1(p.readAllStandardOutput()));
         return html.toPlainText().simplified();
     }
-    struct Apri : InterfacciaApriDocumento {
-        QStringList aperti;
-        int apri(const QString& p) override
-        {
-            aperti << p;
-            return 42;
-        }
-    } apri;
+    test::ApriRegistrato apri;
     test::InstallazioneProva ins;
     test::ConMessaggiScriptati box;
     AppuntiInMemoria appunti;

@@ -1,6 +1,7 @@
 #include "core/Documenti.h"
 #include "platform/Table.h"
 #include "reports/RegistroDocumenti.h"
+#include "support/ApriRegistrato.h"
 #include "support/Installazione.h"
 #include "support/LetturaDocumenti.h"
 
@@ -17,14 +18,7 @@ inline void PrintTo(const QString& s, std::ostream* os)
     *os << '"' << s.toStdString() << '"';
 }
 
-struct ApriRegistrato : InterfacciaApriDocumento {
-    QStringList aperti;
-    int apri(const QString& p) override
-    {
-        aperti << p;
-        return 42;
-    }
-};
+using ApriRegistrato = test::ApriRegistrato;
 
 // Body rows of the report: the five cells of each line under the captions, in order.
 QList<QStringList> Righe(const Documento& doc)

@@ -4,6 +4,7 @@
 #include "core/ProgressBar.h"
 #include "platform/Orologio.h"
 #include "platform/Table.h"
+#include "support/ApriRegistrato.h"
 #include "support/Installazione.h"
 #include "support/LetturaDocumenti.h"
 #include "tax/CalcoloIMU.h"
@@ -419,14 +420,7 @@ TEST(RiepilogoVersamenti, PdfAndRtfOfAKnownTaxpayer)
 
 namespace {
 
-struct ApriRegistrato : InterfacciaApriDocumento {
-    QStringList aperti;
-    int apri(const QString& percorso) override
-    {
-        aperti << percorso;
-        return 33;
-    }
-};
+using ApriRegistrato = test::ApriRegistrato;
 
 struct ProgressoProva : InterfacciaProgressBar {
     int passi = 0;

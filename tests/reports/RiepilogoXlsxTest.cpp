@@ -2,6 +2,7 @@
 #include "core/Tabelle.h"
 #include "platform/Database.h"
 #include "reports/RiepilogoXlsx.h"
+#include "support/ApriRegistrato.h"
 #include "support/Installazione.h"
 #include "support/LetturaXlsx.h"
 #include "tax/Riepilogo.h"
@@ -20,14 +21,7 @@ inline void PrintTo(const QString& s, std::ostream* os)
 
 namespace {
 
-struct ApriRegistrato : InterfacciaApriDocumento {
-    QStringList aperti;
-    int apri(const QString& p) override
-    {
-        aperti << p;
-        return 42;
-    }
-};
+using ApriRegistrato = test::ApriRegistrato;
 
 // One taxpayer with properties in ROMA (no 2021 deliberation) and TORINO, and the summary
 // rows the computation would leave for them.

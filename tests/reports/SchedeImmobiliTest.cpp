@@ -3,6 +3,7 @@
 #include "platform/Orologio.h"
 #include "platform/Table.h"
 #include "reports/SchedeImmobili.h"
+#include "support/ApriRegistrato.h"
 #include "support/Installazione.h"
 #include "support/LetturaDocumenti.h"
 
@@ -27,14 +28,7 @@ int PaginePdf(const QString& file)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
-struct ApriRegistrato : InterfacciaApriDocumento {
-    QStringList aperti;
-    int apri(const QString& p) override
-    {
-        aperti << p;
-        return 42;
-    }
-};
+using ApriRegistrato = test::ApriRegistrato;
 
 // The cells of a page holding a text.
 std::vector<Cella> Celle(const Documento& doc, int pagina, const QString& testo)

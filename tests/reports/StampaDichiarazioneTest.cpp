@@ -7,6 +7,7 @@
 #include "f24/ModelliPdf.h"
 #include "reports/DichiarazioneIMU.h"
 #include "setup/ModelliDichiarazione.h"
+#include "support/ApriRegistrato.h"
 #include "support/MessaggiScriptati.h"
 #include "support/LetturaDocumenti.h"
 
@@ -71,14 +72,7 @@ protected:
     }
     DatiMainForm d;
     ConMessaggiScriptati box;
-    struct Apri : InterfacciaApriDocumento {
-        QStringList aperti;
-        int apri(const QString& p) override
-        {
-            aperti << p;
-            return 42;
-        }
-    } apri;
+    test::ApriRegistrato apri;
 };
 
 TEST_F(StampaDichiarazioneTest, FourCoOwnersAndTwoFramesTakeTwoCopiesOfFourPages)

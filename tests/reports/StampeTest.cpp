@@ -2,6 +2,7 @@
 
 #include "core/Documenti.h"
 #include "platform/Table.h"
+#include "support/ApriRegistrato.h"
 #include "support/Installazione.h"
 #include "support/LetturaDocumenti.h"
 
@@ -15,14 +16,7 @@ using namespace vx::report;
 
 namespace {
 
-struct ApriRegistrato : InterfacciaApriDocumento {
-    QStringList aperti;
-    int apri(const QString& percorso) override
-    {
-        aperti << percorso;
-        return 33;
-    }
-};
+using ApriRegistrato = test::ApriRegistrato;
 
 int RigheRegistro(const Archivio& a)
 {

@@ -6,6 +6,7 @@
 #include "core/ui/Azioni.h"
 #include "core/ui/MainForm.h"
 #include "platform/Settings.h"
+#include "support/ApriRegistrato.h"
 #include "support/AvvioMainForm.h"
 #include "support/Installazione.h"
 #include "support/LetturaXlsx.h"
@@ -20,14 +21,7 @@ using namespace vx;
 
 namespace {
 
-struct ApriRegistrato : InterfacciaApriDocumento {
-    QStringList aperti;
-    int apri(const QString& p) override
-    {
-        aperti << p;
-        return 42;
-    }
-};
+using ApriRegistrato = test::ApriRegistrato;
 
 // The main window composed as the program does, on a scratch installation.
 class AzioniElenchiTest : public ::testing::Test {

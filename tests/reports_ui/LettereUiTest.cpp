@@ -10,6 +10,7 @@
 #include "platform/Orologio.h"
 #include "reports/ui/DichiarazioneIMUForm.h"
 #include "reports/ui/LettereForm.h"
+#include "support/ApriRegistrato.h"
 #include "support/AvvioMainForm.h"
 #include "support/MessaggiScriptati.h"
 #include "tax/Riepilogo.h"
@@ -51,14 +52,7 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(rtf);
     }
-    struct Apri : InterfacciaApriDocumento {
-        QStringList aperti;
-        int apri(const QString& p) override
-        {
-            aperti << p;
-            return 42;
-        }
-    } apri;
+    test::ApriRegistrato apri;
     ConMessaggiScriptati box;
     CalcoloContato calcolo;
     struct : InterfacciaEstensioniAvvio {

@@ -1,6 +1,7 @@
 #include "core/Documenti.h"
 #include "platform/Table.h"
 #include "reports/ui/StampaRegistroDocumenti.h"
+#include "support/ApriRegistrato.h"
 #include "support/Installazione.h"
 #include "support/LetturaDocumenti.h"
 
@@ -15,14 +16,7 @@ using namespace vx;
 
 namespace {
 
-struct ApriContato : InterfacciaApriDocumento {
-    QStringList aperti;
-    int apri(const QString& p) override
-    {
-        aperti << p;
-        return 42;
-    }
-};
+using ApriContato = test::ApriRegistrato;
 
 TEST(StampaRegistroDocumentiForm, DefaultsThenTheUsersChoicesPrintAndClose)
 {

@@ -7,6 +7,7 @@
 #include "core/ui/MainForm.h"
 #include "platform/Settings.h"
 #include "reports/ui/StampeRiepilogo.h"
+#include "support/ApriRegistrato.h"
 #include "support/AvvioMainForm.h"
 #include "support/LetturaDocumenti.h"
 #include "support/MessaggiScriptati.h"
@@ -50,14 +51,7 @@ protected:
         a->trigger();
         QApplication::processEvents();
     }
-    struct Apri : InterfacciaApriDocumento {
-        QStringList aperti;
-        int apri(const QString& p) override
-        {
-            aperti << p;
-            return 42;
-        }
-    } apri;
+    test::ApriRegistrato apri;
     ApriDocumentoImpostato apriImpostato{apri};
     ConMessaggiScriptati box;
     CalcoloContato calcolo;
