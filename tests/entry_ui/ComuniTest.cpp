@@ -494,3 +494,17 @@ TEST_F(ComuniTest, SwapMovesDeliberated2021RatesInto2020)
 }
 
 } // namespace
+
+// On a 1280x800 screen the table and its utilities' menu fit, whole.
+TEST_F(ComuniTest, FitsA1280x800Screen)
+{
+    ModalitaSviluppoAttiva sviluppo(true);
+    TTabellaComuniForm form(archivio, comuni);
+    Mostra(form);
+    const QSize minimo = form.minimumSizeHint().expandedTo(form.minimumSize());
+    EXPECT_LE(minimo.width(), 1280);
+    EXPECT_LE(minimo.height(), 800 - 40); // the task bar
+    const QSize menu = form.cxButtonUTILITIES->menu()->sizeHint();
+    EXPECT_LE(menu.height(), 760);
+    EXPECT_EQ(form.cxButtonUTILITIES->menu()->actions().size(), 7);
+}

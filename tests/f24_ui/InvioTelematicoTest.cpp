@@ -581,3 +581,16 @@ TEST(InvioTelematico, TownIsChosenFromTheMunicipalitiesList)
     QTest::keyClick(citta, Qt::Key_Tab);
     EXPECT_EQ(d.f.contribuente.pdinas->text(), "RM");
 }
+
+// On a 1280x800 screen the dialog fits, with the pages' editors and the lines' grid shown.
+TEST(InvioTelematico, FitsA1280x800Screen)
+{
+    DialogoConComuni d;
+    const QSize minimo = d.f.minimumSizeHint().expandedTo(d.f.minimumSize());
+    EXPECT_LE(minimo.width(), 1280);
+    EXPECT_LE(minimo.height(), 800 - 40) << "the task bar";
+    d.f.resize(1280, 760);
+    QApplication::processEvents();
+    EXPECT_TRUE(d.f.contribuente.lFiscale->isVisible() || d.f.contribuente.lFiscaleG->isVisible());
+    EXPECT_GT(d.f.contribuente.lFiscale->width() + d.f.contribuente.lFiscaleG->width(), 50);
+}

@@ -267,7 +267,12 @@ QWidget* TInvioTelematicoForm::CreaPannello(EditoriSoggetto& e, bool inter)
 
     auto* pf = new QWidget;
     pf->setObjectName(QStringLiteral("Persona fisica"));
-    auto* fp = new QFormLayout(pf);
+    // two columns, so that the dialog fits a small screen: the person, then the fiscal domicile
+    auto* colonneF = new QHBoxLayout(pf);
+    auto* fp = new QFormLayout;
+    auto* fp2 = new QFormLayout;
+    colonneF->addLayout(fp);
+    colonneF->addLayout(fp2);
     fp->addRow(QStringLiteral("Codice fiscale:"), e.codFis = Editore(16, &S::codFis, inter));
     fp->addRow(QStringLiteral("Cognome:"), e.cognome = Editore(60, &S::cognomeRagSoc, inter));
     fp->addRow(QStringLiteral("Nome:"), e.nome = Editore(20, &S::nome, inter));
@@ -280,25 +285,29 @@ QWidget* TInvioTelematicoForm::CreaPannello(EditoriSoggetto& e, bool inter)
     fp->addRow(QStringLiteral("Data di nascita:"), e.ddinas);
     fp->addRow(QStringLiteral("Comune di nascita:"), e.ldinas = Editore(40, &S::ldinas, inter));
     fp->addRow(QStringLiteral("Provincia di nascita:"), e.pdinas = Editore(2, &S::pdinas, inter));
-    fp->addRow(QStringLiteral("Domicilio fiscale:"), e.lFiscale = Editore(40, &S::lFiscale, inter));
-    fp->addRow(QStringLiteral("Provincia:"), e.pFiscale = Editore(2, &S::pFiscale, inter));
-    fp->addRow(QStringLiteral("Indirizzo:"), e.iFiscale = Editore(35, &S::iFiscale, inter));
-    fp->addRow(QStringLiteral("CAP:"), e.capFiscale = Editore(5, &S::capFiscale, inter));
+    fp2->addRow(QStringLiteral("Domicilio fiscale:"), e.lFiscale = Editore(40, &S::lFiscale, inter));
+    fp2->addRow(QStringLiteral("Provincia:"), e.pFiscale = Editore(2, &S::pFiscale, inter));
+    fp2->addRow(QStringLiteral("Indirizzo:"), e.iFiscale = Editore(35, &S::iFiscale, inter));
+    fp2->addRow(QStringLiteral("CAP:"), e.capFiscale = Editore(5, &S::capFiscale, inter));
     e.pagine->addWidget(pf);
 
     auto* pg = new QWidget;
     pg->setObjectName(QStringLiteral("Persona giuridica"));
-    auto* fg = new QFormLayout(pg);
+    auto* colonneG = new QHBoxLayout(pg);
+    auto* fg = new QFormLayout;
+    auto* fg2 = new QFormLayout;
+    colonneG->addLayout(fg);
+    colonneG->addLayout(fg2);
     fg->addRow(QStringLiteral("Codice fiscale:"), e.codFisG = Editore(16, &S::codFis, inter));
     fg->addRow(QStringLiteral("Ragione sociale:"), e.ragSoc = Editore(60, &S::cognomeRagSoc, inter));
     fg->addRow(QStringLiteral("Sede legale:"), e.lSede = Editore(40, &S::lSedeLegale, inter));
     fg->addRow(QStringLiteral("Provincia:"), e.pSede = Editore(2, &S::pSedeLegale, inter));
     fg->addRow(QStringLiteral("Indirizzo:"), e.iSede = Editore(35, &S::iSedeLegale, inter));
     fg->addRow(QStringLiteral("CAP:"), e.capSede = Editore(5, &S::capSedeLegale, inter));
-    fg->addRow(QStringLiteral("Domicilio fiscale:"), e.lFiscaleG = Editore(40, &S::lFiscale, inter));
-    fg->addRow(QStringLiteral("Provincia:"), e.pFiscaleG = Editore(2, &S::pFiscale, inter));
-    fg->addRow(QStringLiteral("Indirizzo:"), e.iFiscaleG = Editore(35, &S::iFiscale, inter));
-    fg->addRow(QStringLiteral("CAP:"), e.capFiscaleG = Editore(5, &S::capFiscale, inter));
+    fg2->addRow(QStringLiteral("Domicilio fiscale:"), e.lFiscaleG = Editore(40, &S::lFiscale, inter));
+    fg2->addRow(QStringLiteral("Provincia:"), e.pFiscaleG = Editore(2, &S::pFiscale, inter));
+    fg2->addRow(QStringLiteral("Indirizzo:"), e.iFiscaleG = Editore(35, &S::iFiscale, inter));
+    fg2->addRow(QStringLiteral("CAP:"), e.capFiscaleG = Editore(5, &S::capFiscale, inter));
     e.pagine->addWidget(pg);
     l->addWidget(e.pagine);
 
