@@ -236,19 +236,29 @@ QByteArray ScriviFileAliquote(db::Table& comune, db::Table& aliquote)
     const QDate ultima = comune.fieldByName("ULTIMAMODIFICA").asDate();
     tag("ultimamodifica", ultima.isValid() ? ultima.toString(QStringLiteral("dd/MM/yyyy")) : QString());
     tag("nonaggiornare", Flag(comune.fieldByName("NONAGGIORNARE").asBoolean()));
+    // an empty value goes out empty, so that it reads back empty
+    auto numero = [&aliquote](const char* campo) {
+        const db::Field& f = aliquote.fieldByName(QString::fromLatin1(campo));
+        return f.isNull() ? QString() : ScriviNumeroFile(f.asFloat());
+    };
+    // a line break in a value would end its line: it is written as a blank
+    auto riga = [&aliquote](const char* campo) {
+        QString t = aliquote.fieldByName(QString::fromLatin1(campo)).asString();
+        t.replace(QLatin1String("\r\n"), QLatin1String(" "));
+        t.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return t;
+    };
     for (aliquote.first(); !aliquote.eof(); aliquote.next()) {
         r << QStringLiteral("<record>");
-        tag("descrizione", aliquote.fieldByName("DESCRIZIONE").asString());
-        tag("aliquota", ScriviNumeroFile(aliquote.fieldByName("ALIQUOTA").asFloat()));
-        tag("detrazione", ScriviNumeroFile(aliquote.fieldByName("DETRAZIONI").asFloat()));
-        tag("ALIQUOTA2020", ScriviNumeroFile(aliquote.fieldByName("ALIQUOTA2020").asFloat()));
-        tag("detrazione2020", ScriviNumeroFile(aliquote.fieldByName("DETRAZIONI2020").asFloat()));
+        tag("descrizione", riga("DESCRIZIONE"));
+        tag("aliquota", numero("ALIQUOTA"));
+        tag("detrazione", numero("DETRAZIONI"));
+        tag("ALIQUOTA2020", numero("ALIQUOTA2020"));
+        tag("detrazione2020", numero("DETRAZIONI2020"));
         tag("quotastatale", Flag(aliquote.fieldByName("QUOTASTATALE").asBoolean()));
         tag("sistema", Flag(aliquote.fieldByName("SISTEMA").asBoolean()));
-        // a line break in a note would end its line: it is written as a blank
-        QString note = aliquote.fieldByName("NOTE").asString();
-        note.replace(QLatin1String("\r\n"), QLatin1String(" "));
-        tag("note", note);
+        tag("note", riga("NOTE"));
         tag("codice", QString::number(aliquote.fieldByName("CODICE").asInteger()));
         tag("subcodice", QString::number(aliquote.fieldByName("SUBCODICE").asInteger()));
         r << QStringLiteral("</record>");

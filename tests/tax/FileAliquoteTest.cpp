@@ -225,3 +225,39 @@ TEST(FileAliquote, ExportReadsBackWhole)
         EXPECT_EQ(letti[i].subcodice, righe[i].sub);
     }
 }
+
+// Line breaks inside values would split their element: they go out as blanks. An empty rate
+// goes out empty and comes back empty, not as 0.
+TEST(FileAliquote, ExportKeepsOneLinePerElementAndEmptyRatesEmpty)
+{
+    test::InstallazioneProva inst;
+    db::Table comuni, aliquote;
+    ApriTabella(comuni, SystemPath, QString(), "COMUNI");
+    ApriTabella(aliquote, SystemPath, QString(), "ALIQUOTE");
+    comuni.append();
+    comuni["COMUNE"] = "PROVA";
+    comuni["CODICE"] = "Z999";
+    comuni.post();
+    const int id = comuni["IDUNICO"].asInteger();
+    aliquote.append();
+    aliquote["IDCOMUNE"] = id;
+    aliquote["DESCRIZIONE"] = "ALTRI\nFABBRICATI";
+    aliquote["ALIQUOTA"] = 1.06;
+    aliquote["NOTE"] = "prima\rseconda\r\nterza\nquarta";
+    aliquote["CODICE"] = 1;
+    aliquote.post();
+    aliquote.setRange({id}, {id});
+
+    const QStringList l = RigheFileAliquote(ScriviFileAliquote(comuni, aliquote));
+    ASSERT_EQ(l.size(), 6 + 12 + 1);
+    EXPECT_EQ(l[7], "<descrizione>ALTRI FABBRICATI</descrizione>");
+    EXPECT_EQ(l[9], "<detrazione></detrazione>");
+    EXPECT_EQ(l[10], "<ALIQUOTA2020></ALIQUOTA2020>");
+    EXPECT_EQ(l[14], "<note>prima seconda terza quarta</note>");
+
+    const auto letti = LeggiRecordAliquote(l, 6, LettoreAliquote::Singolo);
+    ASSERT_EQ(letti.size(), 1);
+    EXPECT_EQ(letti[0].aliquota, 1.06);
+    EXPECT_FALSE(letti[0].detrazioni.has_value());
+    EXPECT_FALSE(letti[0].aliquota2020.has_value());
+}

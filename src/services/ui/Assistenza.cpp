@@ -2,6 +2,7 @@
 
 #include "core/Archivio.h"
 #include "core/Avvio.h"
+#include "core/InfoSistema.h"
 #include "core/Navigazione.h"
 #include "core/ui/Azioni.h"
 #include "core/ui/Gestori.h"
@@ -223,7 +224,6 @@ TAssistenzaForm::TAssistenzaForm(QWidget* parent) : QDialog(parent)
     Collega(cxButtonADD, &QPushButton::clicked, this, &TAssistenzaForm::cxButtonADDClick);
     Collega(cxButtonDEL, &QPushButton::clicked, this, &TAssistenzaForm::cxButtonDELClick);
 
-    infoSistema = [] { return InfoSistemaTicket(); };
     scegliFile = [](QWidget* p) {
         return QFileDialog::getOpenFileNames(p, QString(), QString(), QStringLiteral("Tutti i file(*)"));
     };
@@ -483,13 +483,6 @@ bool TAssistenzaForm::InviaTicket()
     return false;
 }
 
-QString InfoSistemaTicket()
-{
-    return QStringLiteral("Sistema operativo: ") + QSysInfo::prettyProductName() + QStringLiteral("\r\nKernel: ") +
-           QSysInfo::kernelType() + u' ' + QSysInfo::kernelVersion() + QStringLiteral("\r\nArchitettura: ") +
-           QSysInfo::currentCpuArchitecture() + QStringLiteral("\r\nQt: ") + QString::fromLatin1(qVersion());
-}
-
 namespace {
 
 IntestazioneTicket LeggiIntestazione(const Archivio& archivio, const Impostazioni& imp)
@@ -528,6 +521,11 @@ void EseguiAssistenza(TMainForm& finestra)
     f.cSito = imp.installazione(QString::fromLatin1(ImpostazioneSitoProduttore));
     f.cEmailAssistenza = imp.installazione(QString::fromLatin1(ImpostazioneEmailAssistenza));
     f.intestazione = LeggiIntestazione(archivio, imp);
+    f.infoSistema = [&archivio] {
+        QString testo;
+        LeggiInfoSistema(archivio, false, testo);
+        return testo;
+    };
     const QString condizioni = imp.installazione(QString::fromLatin1(ImpostazionePaginaCondizioni));
     f.consenso = [condizioni, &f] { return EseguiConsensoTicket(false, condizioni, &f); };
     f.exec();

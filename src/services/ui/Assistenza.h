@@ -132,7 +132,4 @@ void AvviaAssistenzaRemota(const QString& comando, const QString& paginaCondizio
 // Gives "btnAssistenza" and "btnAssistenzaRemota" their work.
 void CollegaAssistenza(TMainForm& finestra);
 
-// The system information of a ticket: operating system, processor, program.
-QString InfoSistemaTicket();
-
 } // namespace vx::services
