@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -216,4 +217,45 @@ TEST_F(FinestraZems, TheNewTaxpayerBecomesTheCurrentRow)
     ImpostaSceltaFileZems([](QWidget*, const QString&) { return QString(); });
     ActionImportaZEMSExecute(*finestra);
     EXPECT_EQ(s.recordCount(), 2);
+}
+
+// Under each grid a read-only detail shows the row the user is on.
+TEST(ImportaZems, DetailsShowTheCurrentPersonAndProperty)
+{
+    test::InstallazioneProva inst;
+    const QString file = ScriviZems(inst, "dettaglio.ZEMS");
+    QuandoAppare<TImportaZemsForm>([](TImportaZemsForm* f) {
+        auto testi = [f](const char* gruppo) {
+            QStringList t;
+            for (QLineEdit* e : f->findChild<QWidget*>(gruppo)->findChildren<QLineEdit*>()) {
+                EXPECT_TRUE(e->isReadOnly());
+                t << e->text();
+            }
+            return t;
+        };
+        QStringList p = testi("cxGroupBoxDETTAGLIOSOGGETTO");
+        ASSERT_EQ(p.size(), 12);
+        EXPECT_EQ(p[0], "ROSSI");
+        EXPECT_EQ(p[4], "01/02/1980");
+        EXPECT_EQ(p[5], "MASCHILE");
+        QTest::mouseClick(f->cxGridSOGGETTI->viewport(), Qt::LeftButton, {},
+                          f->cxGridSOGGETTI->visualItemRect(f->cxGridSOGGETTI->item(1, 2)).center());
+        p = testi("cxGroupBoxDETTAGLIOSOGGETTO");
+        EXPECT_EQ(p[0], "BIANCHI");
+        EXPECT_EQ(p[4], ""); // an all-zero date is no date
+
+        QTest::mouseClick(f->cxButtonOK, Qt::LeftButton);
+        QStringList i = testi("cxGroupBoxDETTAGLIOIMMOBILE");
+        ASSERT_EQ(i.size(), 15);
+        EXPECT_EQ(i[0], "ROMA");
+        EXPECT_EQ(i[9], "A/2");
+        EXPECT_EQ(i[12], "500,00");
+        f->cxGridIMMOBILI->setFocus();
+        QTest::keyClick(f->cxGridIMMOBILI, Qt::Key_Down);
+        i = testi("cxGroupBoxDETTAGLIOIMMOBILE");
+        EXPECT_EQ(i[9], "C/6");
+        EXPECT_EQ(i[12], "100,00");
+        QTest::mouseClick(f->cxButtonANNULLA, Qt::LeftButton);
+    });
+    EXPECT_EQ(EseguiImportaZems(inst.archivio, file, false, 0), 0);
 }

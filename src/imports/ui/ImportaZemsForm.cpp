@@ -1,6 +1,7 @@
 #include "imports/ui/ImportaZemsForm.h"
 
 #include "core/Archivio.h"
+#include "core/Routines.h"
 #include "core/ui/Gestori.h"
 #include "imports/ImportaZems.h"
 #include "imports/Zemsx.h"
@@ -11,9 +12,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -59,6 +63,45 @@ void Riga(QTableWidget* g, int r, bool spunta, const QStringList& valori)
 
 } // namespace
 
+// A read-only detail of the grid's current row: labelled editors in two columns.
+class DettaglioZems {
+public:
+    DettaglioZems(const QStringList& etichette, QWidget* parent)
+    {
+        gruppo = new QGroupBox(parent);
+        auto* griglia = new QHBoxLayout(gruppo);
+        QFormLayout* colonna = nullptr;
+        const int perColonna = int((etichette.size() + 1) / 2);
+        for (int i = 0; i < etichette.size(); ++i) {
+            if (i % perColonna == 0) {
+                colonna = new QFormLayout;
+                griglia->addLayout(colonna);
+            }
+            auto* e = new QLineEdit(gruppo);
+            e->setReadOnly(true);
+            e->setFocusPolicy(Qt::NoFocus);
+            colonna->addRow(etichette[i], e);
+            editori << e;
+        }
+    }
+    void mostra(const QStringList& valori)
+    {
+        for (int i = 0; i < editori.size(); ++i)
+            editori[i]->setText(i < valori.size() ? valori[i] : QString());
+    }
+    QGroupBox* gruppo = nullptr;
+    QList<QLineEdit*> editori;
+};
+
+namespace {
+
+QString Decimale(double v)
+{
+    return v == 0 ? QString() : FormattaImporto(v, 2, false);
+}
+
+} // namespace
+
 TImportaZemsForm::TImportaZemsForm(const Archivio& archivio, QWidget* parent) : QDialog(parent), m_archivio(archivio)
 {
     setWindowTitle(QStringLiteral("Importazione dati da ZE.M.S."));
@@ -71,7 +114,15 @@ TImportaZemsForm::TImportaZemsForm(const Archivio& archivio, QWidget* parent) : 
                               QStringLiteral("Città"), QStringLiteral("Prov.")},
                              pagina1);
     cxGridSOGGETTI->setObjectName(QStringLiteral("cxGridSOGGETTI"));
-    l1->addWidget(cxGridSOGGETTI);
+    l1->addWidget(cxGridSOGGETTI, 1);
+    m_dettaglioSoggetto = std::make_unique<DettaglioZems>(
+        QStringList{QStringLiteral("Cognome"), QStringLiteral("Nome"), QStringLiteral("Luogo di nascita"), QStringLiteral("Prov."),
+                    QStringLiteral("Data di nascita"), QStringLiteral("Sesso"), QStringLiteral("Codice fiscale"),
+                    QStringLiteral("Comune di residenza"), QStringLiteral("Prov."), QStringLiteral("C.A.P."), QStringLiteral("Indirizzo"),
+                    QStringLiteral("N. civico")},
+        pagina1);
+    m_dettaglioSoggetto->gruppo->setObjectName(QStringLiteral("cxGroupBoxDETTAGLIOSOGGETTO"));
+    l1->addWidget(m_dettaglioSoggetto->gruppo);
     auto* pagina2 = new QWidget;
     auto* l2 = new QVBoxLayout(pagina2);
     l2->addWidget(new QLabel(QStringLiteral("Selezionare gli immobili da importare"), pagina2));
@@ -79,7 +130,15 @@ TImportaZemsForm::TImportaZemsForm(const Archivio& archivio, QWidget* parent) : 
                               QStringLiteral("Mappale"), QStringLiteral("Sub.")},
                              pagina2);
     cxGridIMMOBILI->setObjectName(QStringLiteral("cxGridIMMOBILI"));
-    l2->addWidget(cxGridIMMOBILI);
+    l2->addWidget(cxGridIMMOBILI, 1);
+    m_dettaglioImmobile = std::make_unique<DettaglioZems>(
+        QStringList{QStringLiteral("Comune"), QStringLiteral("Prov."), QStringLiteral("C.A.P."), QStringLiteral("Catasto"),
+                    QStringLiteral("Zona"), QStringLiteral("Sezione"), QStringLiteral("Foglio"), QStringLiteral("Mappale"),
+                    QStringLiteral("Sub."), QStringLiteral("Categoria"), QStringLiteral("Classe"), QStringLiteral("Consistenza"),
+                    QStringLiteral("Rendita"), QStringLiteral("Calcolo"), QStringLiteral("Valore")},
+        pagina2);
+    m_dettaglioImmobile->gruppo->setObjectName(QStringLiteral("cxGroupBoxDETTAGLIOIMMOBILE"));
+    l2->addWidget(m_dettaglioImmobile->gruppo);
     cxPageControlZEMS->addWidget(pagina1);
     cxPageControlZEMS->addWidget(pagina2);
 
@@ -97,13 +156,15 @@ TImportaZemsForm::TImportaZemsForm(const Archivio& archivio, QWidget* parent) : 
     auto* principale = new QVBoxLayout(this);
     principale->addWidget(cxPageControlZEMS, 1);
     principale->addLayout(pulsanti);
-    resize(640, 420);
+    resize(700, 560);
 
     Collega(cxButtonOK, &QPushButton::clicked, this, &TImportaZemsForm::cxButtonOKClick);
     Collega(cxButtonINDIETRO, &QPushButton::clicked, this, &TImportaZemsForm::cxButtonINDIETROClick);
     Collega(cxButtonANNULLA, &QPushButton::clicked, this, &TImportaZemsForm::cxButtonANNULLAClick);
     Collega(cxGridSOGGETTI, &QTableWidget::cellClicked, this, [this](int r, int) { CellaSoggetti(r); });
     Collega(cxGridIMMOBILI, &QTableWidget::cellClicked, this, [this](int r, int) { CellaImmobili(r); });
+    Collega(cxGridSOGGETTI, &QTableWidget::currentCellChanged, this, [this](int r, int, int, int) { MostraSoggetto(r); });
+    Collega(cxGridIMMOBILI, &QTableWidget::currentCellChanged, this, [this](int r, int, int, int) { MostraImmobile(r); });
     Collega(cxPageControlZEMS, &QStackedWidget::currentChanged, this,
             [this](int i) { cxButtonINDIETRO->setEnabled(i > 0 && !lSoloImmobili); });
 }
@@ -120,6 +181,12 @@ void TImportaZemsForm::FormShow()
         const ImmobileZems& i = dati.immobili[r];
         Riga(cxGridIMMOBILI, r, i.importa, {i.comune, i.provincia, i.catasto, i.foglio, i.mappale, i.sub});
     }
+    if (!dati.soggetti.isEmpty())
+        cxGridSOGGETTI->setCurrentCell(0, 1);
+    if (!dati.immobili.isEmpty())
+        cxGridIMMOBILI->setCurrentCell(0, 1);
+    MostraSoggetto(cxGridSOGGETTI->currentRow());
+    MostraImmobile(cxGridIMMOBILI->currentRow());
     cxButtonINDIETRO->setVisible(!lSoloImmobili);
     cxPageControlZEMS->setCurrentIndex(lSoloImmobili ? 1 : 0);
     cxButtonINDIETRO->setEnabled(false);
@@ -133,6 +200,32 @@ void TImportaZemsForm::AggiornaSpunte()
     for (int r = 0; r < dati.immobili.size(); ++r)
         if (QTableWidgetItem* t = cxGridIMMOBILI->item(r, 0))
             t->setCheckState(dati.immobili[r].importa ? Qt::Checked : Qt::Unchecked);
+}
+
+TImportaZemsForm::~TImportaZemsForm() = default;
+
+void TImportaZemsForm::MostraSoggetto(int riga)
+{
+    if (riga < 0 || riga >= dati.soggetti.size()) {
+        m_dettaglioSoggetto->mostra({});
+        return;
+    }
+    const SoggettoZems& s = dati.soggetti[riga];
+    m_dettaglioSoggetto->mostra({s.cognome, s.nome, s.luogoNascita, s.provinciaNascita,
+                                 s.dataNascita.isValid() ? s.dataNascita.toString(QStringLiteral("dd/MM/yyyy")) : QString(), s.sesso,
+                                 s.codiceFiscale, s.luogoResidenza, s.provinciaResidenza, s.cap, s.indirizzo, s.civico});
+}
+
+void TImportaZemsForm::MostraImmobile(int riga)
+{
+    if (riga < 0 || riga >= dati.immobili.size()) {
+        m_dettaglioImmobile->mostra({});
+        return;
+    }
+    const ImmobileZems& i = dati.immobili[riga];
+    m_dettaglioImmobile->mostra({i.comune, i.provincia, i.cap, i.catasto, i.zona, i.sezione, i.foglio, i.mappale, i.sub, i.categoria,
+                                 i.classe, i.consistenza, Decimale(i.rendita), i.calcolo ? QStringLiteral("Sì") : QStringLiteral("No"),
+                                 Decimale(i.valore)});
 }
 
 void TImportaZemsForm::CellaSoggetti(int riga)

@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QPushButton;
 class QStackedWidget;
 class QTableWidget;
@@ -13,12 +15,15 @@ class Archivio;
 
 namespace vx::imports {
 
+class DettaglioZems;
+
 // The two pages of the sibling product's import: the persons (one ticked at a time), then
 // the properties (each click inverts its tick); "Avanti >>" on the second page imports.
 class TImportaZemsForm : public QDialog {
     Q_OBJECT
 public:
     TImportaZemsForm(const Archivio& archivio, QWidget* parent = nullptr);
+    ~TImportaZemsForm() override;
 
     QString cFileName;
     bool lSoloImmobili = false;
@@ -42,10 +47,14 @@ public slots:
     void cxButtonANNULLAClick();
     void CellaSoggetti(int riga);
     void CellaImmobili(int riga);
+    // The read-only detail of the current person or property.
+    void MostraSoggetto(int riga);
+    void MostraImmobile(int riga);
 
 private:
     void AggiornaSpunte();
     const Archivio& m_archivio;
+    std::unique_ptr<DettaglioZems> m_dettaglioSoggetto, m_dettaglioImmobile;
 };
 
 // Reads `cFileName` (extension exactly ".ZEMS" or ".ZEMSX") and shows the dialog when there
