@@ -126,6 +126,39 @@ TEST_F(DichiarazioniUiTest, AppendOnCoOwnersWithoutDeclarationFirstAsksForOne)
     EXPECT_TRUE(box.messaggi().isEmpty()) << box.testi().join("\n").toStdString();
 }
 
+TEST_F(DichiarazioniUiTest, InsertOrAppendWithoutDeclarationAddsTheTabsRowOnce)
+{
+    struct Caso {
+        SchedaDichiarazione scheda;
+        int contitolari, quadri, annotazioni; // the new declaration's rows
+    };
+    const Caso casi[] = {
+        {SchedaDichiarazione::Contitolari, 1, 0, 1},
+        {SchedaDichiarazione::Immobili, 0, 1, 1},
+        {SchedaDichiarazione::Annotazioni, 0, 0, 2}, // the note for model 1 and the tab's own
+    };
+    conTestata("roma");
+    for (const char* azione : {"ActionInserisci", "ActionAppendi"}) {
+        for (const Caso& c : casi) {
+            const QString traccia = QString::fromLatin1(azione) + u' ' + QString::number(int(c.scheda));
+            SCOPED_TRACE(traccia.toStdString());
+            const qint64 soggetto = aggiungi("SOGGETTI", {{"NATURA", "PERSONA FISICA"}, {"COGNOME-RAGSOC", "NUOVO"}});
+            d().DBISAMTableSOGGETTI.refresh();
+            vaiA(soggetto, c.scheda);
+            ASSERT_EQ(d().DBISAMTableDICHIARAZIONI.recordCount(), 0);
+            EXPECT_TRUE(esegui(azione));
+            ASSERT_EQ(conta("DICHIARAZIONI", "IDSOGGETTO", soggetto), 1);
+            const qint64 id = d().DBISAMTableDICHIARAZIONI["IDUNICO"].asLargeInt();
+            EXPECT_EQ(conta("DICHIARANTI", "IDDICHIARAZIONE", id), 1);
+            EXPECT_EQ(conta("CONTITOLARI", "IDDICHIARAZIONE", id), c.contitolari);
+            EXPECT_EQ(conta("QUADROIMMOBILI", "IDDICHIARAZIONE", id), c.quadri);
+            EXPECT_EQ(conta("ANNOTAZIONI", "IDDICHIARAZIONE", id), c.annotazioni);
+            EXPECT_EQ(d().DBISAMTableANNOTAZIONI.recordCount(), c.annotazioni) << "the tabs follow the new declaration";
+        }
+    }
+    EXPECT_TRUE(box.messaggi().isEmpty()) << box.testi().join("\n").toStdString();
+}
+
 TEST_F(DichiarazioniUiTest, CancelledHeaderCreatesNothingAndTheTabRowIsRefused)
 {
     const int contitolari = conta("CONTITOLARI", "IDDICHIARAZIONE", QVariant());

@@ -261,10 +261,12 @@ void InserimentoDati::ActionInserisciExecute()
         if (!m_dichiarazione)
             return;
         const SchedaDichiarazione s = m_f.schedaDichiarazione();
-        if (s == SchedaDichiarazione::Dichiarante || !Corrente(m_f.dati().DBISAMTableDICHIARAZIONI))
+        if (s == SchedaDichiarazione::Dichiarante || !Corrente(m_f.dati().DBISAMTableDICHIARAZIONI)) {
+            // as Appendi: the new declaration already holds the tab's row, alone in its list
             m_dichiarazione->AppendiDichiarazione(s);
-        if (!Corrente(m_f.dati().DBISAMTableDICHIARAZIONI))
-            return; // no declaration for the tab's rows
+            SelezionaRigaFocalizzata(grigliaScheda(s));
+            return;
+        }
         if (s == SchedaDichiarazione::Contitolari || s == SchedaDichiarazione::Immobili)
             RinumeraDopoAppendi(*tabellaScheda(s), [&] { m_dichiarazione->AppendiDichiarazione(s); });
         else if (s == SchedaDichiarazione::Annotazioni)

@@ -38,7 +38,8 @@ public:
 };
 
 // The declarations page's dialogs: the header in edit mode, and Appendi for a detail tab
-// (new declaration with its declarant and first note, or a row of the tab's table).
+// (on the declarant's tab or without a declaration a new one with its declarant and first
+// note; then a row of the tab's table).
 class InterfacciaDialoghiDichiarazione {
 public:
     virtual ~InterfacciaDialoghiDichiarazione() = default;
