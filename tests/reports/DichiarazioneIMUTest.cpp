@@ -168,6 +168,29 @@ TEST_F(ValoriDichiarazione, FirstCopyCarriesTaxpayerDeclarantCoOwnersAndFrames)
     EXPECT_THAT(v.mid(162, 7), ElementsAre("", "", "", "", "1", "2", "30/06/2022"));
 }
 
+TEST_F(ValoriDichiarazione, SexBoxesOfTheTaxpayerAndACoOwnerOnlyForARecordedSex)
+{
+    struct Caso {
+        QVariant sesso;
+        const char* maschio;
+        const char* femmina;
+    };
+    const Caso casi[] = {
+        {"MASCHILE", "X", ""},
+        {"FEMMINILE", "", "X"},
+        {"", "", ""},
+        {QVariant(), "", ""}, // null: never set
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.sesso.toString().toStdString());
+        d.soggetto.insert("SESSO", c.sesso);
+        d.contitolari[0].insert("SESSO", c.sesso);
+        const QStringList v = ValoriModelloDichiarazione(d, 1, 2);
+        EXPECT_THAT(v.mid(12, 2), ElementsAre(c.maschio, c.femmina)) << "taxpayer";
+        EXPECT_THAT(v.mid(39, 2), ElementsAre(c.maschio, c.femmina)) << "co-owner";
+    }
+}
+
 TEST_F(ValoriDichiarazione, LaterCopiesHaveNoTaxpayerRowsAndTheirOwnNote)
 {
     const QStringList v = ValoriModelloDichiarazione(d, 2, 2);
