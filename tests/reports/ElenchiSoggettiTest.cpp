@@ -1,5 +1,6 @@
 #include "core/Calcolo.h"
 #include "core/Documenti.h"
+#include "core/ProgressBar.h"
 #include "platform/Table.h"
 #include "reports/ElenchiSoggetti.h"
 #include "support/ApriRegistrato.h"
@@ -8,6 +9,7 @@
 #include "tax/Riepilogo.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace vx;
@@ -150,6 +152,44 @@ TEST_F(ElenchiSoggettiTest, MunicipalitiesInUseWithTheirRates)
     EXPECT_EQ(t.count("ABITAZIONE PRINCIPALE"), 1);
 }
 
+TEST_F(ElenchiSoggettiTest, MunicipalityWithAnApostropheFindsItsOwnRatesOnly)
+{
+    db::Table comuni, aliquote, immobili;
+    inst.archivio.apri(comuni, Cartella::Sistema, "COMUNI");
+    comuni.append();
+    comuni["COMUNE"] = "SANT'ANGELO";
+    comuni["PROVINCIA"] = "PZ";
+    comuni.post();
+    inst.archivio.apri(aliquote, Cartella::Sistema, "ALIQUOTE");
+    aliquote.append();
+    aliquote["IDCOMUNE"] = comuni.lastAutoInc();
+    aliquote["DESCRIZIONE"] = "ALTRI FABBRICATI DI SANT'ANGELO";
+    aliquote["ALIQUOTA"] = 1.06;
+    aliquote.post();
+    inst.archivio.apri(immobili, Cartella::Dati, "IMMOBILI");
+    // the second name is the first as a quoting query text would write it
+    int ordine = 0;
+    for (const char* comune : {"SANT'ANGELO", "SANT''ANGELO"}) {
+        immobili.append();
+        immobili["IDSOGGETTO"] = 1;
+        immobili["ORDINE"] = ++ordine;
+        immobili["COMUNE"] = comune;
+        immobili["PROVINCIA"] = "PZ";
+        immobili.post();
+    }
+    const Documento doc = ElencoComuni(inst.archivio);
+    const QList<QStringList> attese{
+        {"SANT''ANGELO (PZ)", "Aliq. 2021", "Det. 2021", "Aliq. 2020", "Det. 2020"},
+        {"SANT'ANGELO (PZ)", "Aliq. 2021", "Det. 2021", "Aliq. 2020", "Det. 2020"},
+    };
+    EXPECT_EQ(RigheRiquadrate(doc), attese);
+    const QStringList t = doc.testi(0);
+    EXPECT_EQ(t.count("ALTRI FABBRICATI DI SANT'ANGELO"), 1);
+    EXPECT_EQ(t.count("1,060%"), 1);
+    // the rate row under the name it belongs to
+    EXPECT_GT(t.indexOf("ALTRI FABBRICATI DI SANT'ANGELO"), t.indexOf("SANT'ANGELO (PZ)"));
+}
+
 // A computation that writes a summary row of the current taxpayer from a table of amounts.
 struct CalcoloDaTabella : InterfacciaCalcolo {
     db::Table& soggetti;
@@ -242,6 +282,47 @@ TEST_F(ElenchiSoggettiTest, ListsWrittenInTempPathAndAStoppedAmountsRunWritesNot
     EXPECT_TRUE(testo.contains("CODICE FISCALE"));
     EXPECT_TRUE(testo.contains("RSSMRA80A01H501U"));
     EXPECT_EQ(apri.aperti.size(), 3);
+}
+
+// The progress window of the tests: answers "Annulla" once `annullaDopo` taxpayers are done.
+struct ProgressoProva : InterfacciaProgressBar {
+    void Mostra(const QString&) override { ++mostrato; }
+    void Nascondi() override { ++nascosto; }
+    void ImpostaLavoro(const QString&) override {}
+    void MostraPasso(int passo, int) override { ultimo = passo; }
+    bool Annullato() override { return ultimo >= annullaDopo; }
+    int mostrato = 0, nascosto = 0, ultimo = 0, annullaDopo = 1;
+};
+
+TEST_F(ElenchiSoggettiTest, CancelledAmountsRunRegistersNothingAndLeavesTheEarlierFile)
+{
+    inst.archivio.opzioni().regDocumenti = true;
+    soggetto("ROSSI", "MARIO", "RSSMRA80A01H501U");
+    soggetto("VERDI", "ANNA", "VRDNNA80A41H501X");
+    const QString file = QDir(inst.temp).filePath("Elenco soggetti (con importi).PDF");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("earlier list");
+    }
+    const QStringList prima = QDir(inst.temp).entryList(QDir::Files | QDir::Hidden);
+    CalcoloDaTabella calcolo(soggetti, riepilogo);
+    calcolo.importi = {{"ROSSI", {100, 0}}, {"VERDI", {50, 0}}};
+    ProgressoProva barra;
+    ImpostaProgressBar(&barra);
+    const QString scritto = EseguiStampaElencoSoggettiImporti(inst.archivio, soggetti, riepilogo, calcolo, false);
+    ImpostaProgressBar(nullptr);
+    EXPECT_TRUE(scritto.isEmpty());
+    EXPECT_EQ(barra.ultimo, 1) << "stopped after the first taxpayer";
+    EXPECT_EQ(barra.nascosto, 1);
+    EXPECT_EQ(QDir(inst.temp).entryList(QDir::Files | QDir::Hidden), prima) << "no file begun";
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "earlier list");
+    EXPECT_TRUE(apri.aperti.isEmpty());
+    db::Table documenti;
+    inst.archivio.apri(documenti, Cartella::Dati, "DOCUMENTI");
+    EXPECT_EQ(documenti.recordCount(), 0);
 }
 
 } // namespace
