@@ -10,7 +10,7 @@
 #include "platform/Table.h"
 #include "data/Schemi.h"
 #include "platform/Sqlite.h"
-#include "tax/CodiciTributo.h"
+#include "reports/TestiRiepilogo.h"
 #include "tax/Riepilogo.h"
 
 #include <QRegularExpression>
@@ -194,9 +194,7 @@ private:
                     idRiepilogo = st.columnInt(c);
             }
             sez.comune = sez.testi.value(QStringLiteral("COMUNE"));
-            QString nomeComune = sez.comune;
-            nomeComune.remove(QStringLiteral(" (Ravvedimento operoso)"));
-            if (m_comuni.findKey({nomeComune})) {
+            if (m_comuni.findKey({riepilogo::NomeComune(sez.comune)})) {
                 sez.codice = S(m_comuni, "CODICE");
                 sez.delibera2021 = m_comuni.fieldByName(QStringLiteral("DELIBERA2021")).asInteger();
             }
@@ -265,29 +263,6 @@ QString Percento(double v, int decimali = 2)
 
 } // namespace
 
-QString TestoAliquotaBreve(double valore, int decimali)
-{
-    const QString t = Formati::numero(valore, decimali);
-    if (t.endsWith(u'0') && decimali > 0)
-        return Formati::numero(valore, decimali - 1);
-    return t;
-}
-
-QString TestoTipoImmobile(const QString& tipo, const QString& categoria)
-{
-    if (tipo == QLatin1String("ABITAZIONE PRINCIPALE") && categoria.startsWith(u'C'))
-        return QStringLiteral("ABITAZIONE PRINCIPALE - PERTINENZA");
-    if (tipo == QLatin1String("IMMOBILI CATEGORIA D AD USO PRODUTTIVO"))
-        return QStringLiteral("IMMOBILI CATEGORIA D - USO PRODUTTIVO");
-    return tipo;
-}
-
-QString TitoloRiepilogoVersamenti(bool lAcconto)
-{
-    return (lAcconto ? QStringLiteral("\\RIEPILOGO VERSAMENTI - ACCONTO ") : QStringLiteral("\\RIEPILOGO VERSAMENTI - SALDO "))
-        + QStringLiteral("2021");
-}
-
 // ---- the report ----
 
 namespace {
@@ -295,46 +270,13 @@ namespace {
 const QColor Grigio(128, 128, 128);
 const QColor Argento(192, 192, 192);
 
-struct LineaTributo {
-    const char* campo; // yearly field; the instalments put 1 or 2 after the kind
-    const char* descrizione;
-};
-
-// Tax-code lines and late-payment items, in their order.
-constexpr LineaTributo LineeTributo[] = {
-    {"AP", "ABITAZIONE PRINCIPALE"},
-    {"FR", "FABBRICATI RURALI STRUMENTALI"},
-    {"TA-COMUNE", "TERRENI AGRICOLI (COMUNE)"},
-    {"TA-STATO", "TERRENI AGRICOLI (STATO)"},
-    {"AF-COMUNE", "AREE FABBRICABILI (COMUNE)"},
-    {"AF-STATO", "AREE FABBRICABILI (STATO)"},
-    {"AL-COMUNE", "ALTRI FABBRICATI (COMUNE)"},
-    {"AL-STATO", "ALTRI FABBRICATI (STATO)"},
-    {"UP-COMUNE", "CAT. D - USO PRODUTTIVO (COMUNE)"},
-    {"UP-STATO", "CAT. D - USO PRODUTTIVO (STATO)"},
-    {"BM-COMUNE", "BENI MERCE (COMUNE)"},
-};
-
-// The tax code of the line: kind and share of the field ("TA", "-COMUNE").
-QString Codice(const LineaTributo& l)
-{
-    const QString c = QString::fromLatin1(l.campo);
-    return CodiceTributo(c.left(2), c.mid(2));
-}
-
-// "TA-COMUNE" with instalment 2: "TA2-COMUNE"; "AP": "AP2".
-QString CampoRata(const char* campo, int rata)
-{
-    const QString c = QString::fromLatin1(campo);
-    return c.left(2) + QString::number(rata) + c.mid(2);
-}
+using namespace riepilogo;
 
 double SommaRata(const SezioneRiepilogo& s, int rata)
 {
     double somma = 0;
-    for (const char* k : {"AP", "FR", "TA-COMUNE", "TA-STATO", "AF-COMUNE", "AF-STATO", "UP-COMUNE", "UP-STATO",
-                          "BM-COMUNE", "BM-STATO", "AL-COMUNE", "AL-STATO"})
-        somma += s.importo(CampoRata(k, rata));
+    for (const QString& campo : CampiTotaleRata(rata))
+        somma += s.importo(campo);
     return somma;
 }
 
@@ -407,7 +349,7 @@ private:
         stop(rp, 1.4, 19, Giustifica::Sinistra, 5, false, 10);
         stop(rp, std::nullopt, 7.85, Giustifica::Destra, 5, false, 10);
         rp.PrintTab((s.cognome + QStringLiteral("  ") + s.nome).trimmed());
-        rp.PrintTab(QStringLiteral("Riepilogo Calcoli IMU Anno 2021"));
+        rp.PrintTab(Utf8(TitoloTesta));
         rp.NewLine();
 
         font(rp, 9, false);
@@ -427,11 +369,7 @@ private:
             riga(s.isedeleg + QStringLiteral(", ") + s.ncivicosedeleg);
             riga(s.capsedeleg + QStringLiteral(" - ") + s.lsedeleg + QStringLiteral(" (") + s.psedeleg + u')');
         }
-        QString contatti = s.telefono.isEmpty() ? QString() : QStringLiteral("Tel. ") + s.telefono;
-        if (!s.fax.isEmpty())
-            contatti = (contatti + QStringLiteral(" Fax ") + s.fax).trimmed();
-        if (!s.cellulare.isEmpty())
-            contatti = (contatti + QStringLiteral(" Cell. ") + s.cellulare).trimmed();
+        const QString contatti = Contatti(s.telefono, s.fax, s.cellulare);
         if (!contatti.isEmpty())
             riga(contatti);
         if (!s.email.isEmpty())
@@ -442,21 +380,16 @@ private:
         stop(rp, 1.4, 27.1, Giustifica::Centro, 5, false);
         font(rp, 11, true, true);
         if (const SezioneRiepilogo* sez = sezione()) {
-            if (sez->codice) {
-                rp.PrintTab(QStringLiteral("Comune di ") + sez->comune + QStringLiteral(" (") + *sez->codice + u')');
-                if (sez->delibera2021 == 0) {
+            rp.PrintTab(IntestazioneComune(sez->comune, sez->codice));
+            if (sez->codice && sez->delibera2021 == 0) {
+                rp.NewLine();
+                if (!m_acconto) {
+                    rp.SetFontSize(rp.font().punti - 2);
                     rp.NewLine();
-                    if (!m_acconto) {
-                        rp.SetFontSize(rp.font().punti - 2);
-                        rp.NewLine();
-                        rp.SetUnderline(false);
-                        rp.PrintTab(QStringLiteral("*** DELIBERA COMUNALE IMU ANNO 2021 NON PRESENTE IN ARCHIVIO - CALCOLO "
-                                                   "IMU EFFETTUATO SULLA BASE DELLE ALIQUOTE 2020 ***"));
-                        rp.SetFontSize(rp.font().punti + 2);
-                    }
+                    rp.SetUnderline(false);
+                    rp.PrintTab(Utf8(AvvisoDelibera));
+                    rp.SetFontSize(rp.font().punti + 2);
                 }
-            } else {
-                rp.PrintTab(QStringLiteral("Comune di ") + sez->comune);
             }
         }
         rp.NewLine();
@@ -593,7 +526,7 @@ private:
                     aliquota = QStringLiteral("Esente");
                 } else {
                     aliquota = TestoAliquotaBreve(i->aliquota) + u'%';
-                    if (i->tipo.startsWith(QLatin1String("IMMOBILI LOCATI A CANONE CONCORDATO L. 431/98"))) {
+                    if (i->tipo.startsWith(Utf8(UsoConcordato))) {
                         aliquota = QStringLiteral("* ") + aliquota;
                         notaConcordato = true;
                     }
@@ -613,7 +546,6 @@ private:
             ++n;
         }
         // the monthly tables
-        static const char* mesi[] = {"GEN", "FEB", "MAR", "APR", "MAG", "GIU", "LUG", "AGO", "SET", "OTT", "NOV", "DIC"};
         n = 1;
         for (const ImmobileRiepilogo* i : immobili) {
             if (!i->stampaSempreMensile && i->modalita != QLatin1String("M")) {
@@ -631,27 +563,24 @@ private:
                         + QString::number(n));
             rp.PrintTab(QStringLiteral("IMU"));
             rp.NewLine();
-            static const std::pair<double, const char*> colonne[] = {
-                {1.3, "Mese"},     {6.5, "Tipo"},     {1.6, "Quota"},      {1.6, "Riduzione"}, {2.3, "Imponibile"},
-                {1.4, "Aliquota"}, {1.8, "Imp. lorda"}, {1.8, "Detrazioni"}, {1.8, "Imp. netta"},
-            };
+            static const double larghezze[] = {1.3, 6.5, 1.6, 1.6, 2.3, 1.4, 1.8, 1.8, 1.8};
             rp.ClearTabs();
             for (int c = 0; c < 9; ++c)
-                stop(rp, c == 0 ? std::optional<double>(1.4) : std::nullopt, colonne[c].first,
+                stop(rp, c == 0 ? std::optional<double>(1.4) : std::nullopt, larghezze[c],
                      c == 1 ? Giustifica::Sinistra : Giustifica::Centro, c == 3 ? 0 : 5, true);
-            for (const auto& c : colonne)
-                rp.PrintTab(QString::fromLatin1(c.second));
+            for (const char* c : ColonneMensili)
+                rp.PrintTab(Utf8(c));
             rp.NewLine();
             rp.SetBold(false);
             rp.ClearTabs();
             for (int c = 0; c < 9; ++c)
-                stop(rp, c == 0 ? std::optional<double>(1.4) : std::nullopt, colonne[c].first,
+                stop(rp, c == 0 ? std::optional<double>(1.4) : std::nullopt, larghezze[c],
                      c == 0 ? Giustifica::Centro : c == 1 ? Giustifica::Sinistra : Giustifica::Destra, 5, true);
             for (int m = 0; m < 12; ++m) {
                 const MeseImmobileRiepilogo& x = i->mesi[size_t(m)];
                 if (x.quota <= 0)
                     continue;
-                rp.PrintTab(QString::fromLatin1(mesi[m]));
+                rp.PrintTab(Utf8(Mesi[size_t(m)]));
                 rp.PrintTab(TestoTipoImmobile(x.tipo, i->categoria));
                 rp.PrintTab(TestoAliquotaBreve(x.quota) + u'%');
                 rp.PrintTab(Percento(x.riduzione));
@@ -680,11 +609,9 @@ private:
             rp.PrintTab(testo);
         };
         if (notaDetrazioni)
-            nota(QStringLiteral("¹ Detrazioni: il primo numero indica il numero di soggetti che beneficiano della "
-                                "detrazione per abitazione principale"));
+            nota(Utf8(NotaDetrazioni));
         if (notaConcordato)
-            nota(QStringLiteral("* Aliquota IMU ridotta al 75% per immobili locati a canone concordato (Legge 160/2019, "
-                                "art. 1, comma 760)"));
+            nota(Utf8(NotaConcordato));
         bloccoPerUso(rp, sez);
         bloccoPerTributo(rp, sez);
         bloccoRimborso(rp, sez);
@@ -703,7 +630,7 @@ private:
         rp.ClearTabs();
         stop(rp, 1.4, 27.1, Giustifica::Centro, 5, false);
         font(rp, 10, true, true);
-        rp.PrintTab(QStringLiteral("Riepilogo dei versamenti"));
+        rp.PrintTab(Utf8(TitoloVersamenti));
         rp.NewLine();
         rp.NewLine();
 
@@ -713,11 +640,8 @@ private:
         for (int i = 0; i < 3; ++i)
             stop(rp, std::nullopt, 6.6, Giustifica::Centro, 5, true);
         rp.PrintTab(QString());
-        rp.PrintTab(QStringLiteral("ACCONTO"));
-        if (!m_acconto) {
-            rp.PrintTab(QStringLiteral("SALDO"));
-            rp.PrintTab(QStringLiteral("TOTALE"));
-        }
+        for (int g = 0; g < (m_acconto ? 1 : 3); ++g)
+            rp.PrintTab(Utf8(GruppiPerUso[size_t(g)]));
         rp.NewLine();
         rp.SetBold(false);
 
@@ -726,11 +650,9 @@ private:
         for (int i = 0; i < 9; ++i)
             stop(rp, std::nullopt, 2.2, Giustifica::Centro, 0, true);
         rp.PrintTab(QString());
-        for (int g = 0; g < (m_acconto ? 1 : 3); ++g) {
-            rp.PrintTab(QStringLiteral("Comune"));
-            rp.PrintTab(QStringLiteral("Stato"));
-            rp.PrintTab(QStringLiteral("TOTALE"));
-        }
+        for (int g = 0; g < (m_acconto ? 1 : 3); ++g)
+            for (const char* p : PartiPerUso)
+                rp.PrintTab(Utf8(p));
         rp.NewLine();
 
         rp.ClearTabs();
@@ -741,9 +663,7 @@ private:
         for (const auto& d : sez.dettagli) {
             if (d.totale <= 0)
                 continue;
-            rp.PrintTab(d.descrizione == QLatin1String("IMMOBILI CATEGORIA D AD USO PRODUTTIVO")
-                            ? QStringLiteral("IMMOBILI CATEGORIA D - USO PRODUTTIVO")
-                            : d.descrizione);
+            rp.PrintTab(TestoTipoImmobile(d.descrizione, QString()));
             rp.PrintTab(QStringLiteral("IMU"));
             rp.PrintTab(Importo(d.accontoComune));
             rp.PrintTab(Importo(d.accontoStato));
@@ -773,7 +693,7 @@ private:
     {
         int linee = 0;
         for (const LineaTributo& l : LineeTributo)
-            linee += sez.importo(QString::fromLatin1(l.campo)) > 0 ? 1 : 0;
+            linee += sez.importo(CampoAnnuale(l)) > 0 ? 1 : 0;
         if (8 + linee > rp.LinesLeft()) {
             rp.NewPage();
         } else {
@@ -789,21 +709,15 @@ private:
         rp.SetBold(true);
         rp.PrintTab(QString());
         rp.PrintTab(QString());
-        rp.PrintTab(QStringLiteral("1ª rata"));
-        if (!m_acconto) {
-            rp.PrintTab(QStringLiteral("2ª rata"));
-            rp.PrintTab(QStringLiteral("Totale"));
-        }
+        for (int r = 0; r < (m_acconto ? 1 : 3); ++r)
+            rp.PrintTab(Utf8(RatePerTributo[size_t(r)]));
         rp.NewLine();
         rp.SetBold(false);
         rp.SetItalic(true);
         rp.PrintTab(QString());
         rp.PrintTab(QString());
-        rp.PrintTab(QStringLiteral("16 giugno"));
-        if (!m_acconto) {
-            rp.PrintTab(QStringLiteral("16 dicembre"));
-            rp.PrintTab(QString());
-        }
+        for (int r = 0; r < (m_acconto ? 1 : 3); ++r)
+            rp.PrintTab(Utf8(ScadenzePerTributo[size_t(r)]));
         rp.NewLine();
         rp.SetItalic(false);
 
@@ -814,12 +728,12 @@ private:
         for (int i = 0; i < 4; ++i)
             stop(rp, std::nullopt, 2.8, Giustifica::Destra, 5, true);
         for (const LineaTributo& l : LineeTributo) {
-            if (sez.importo(QString::fromLatin1(l.campo)) <= 0)
+            if (sez.importo(CampoAnnuale(l)) <= 0)
                 continue;
-            const double prima = sez.importo(CampoRata(l.campo, 1));
-            const double seconda = sez.importo(CampoRata(l.campo, 2));
+            const double prima = sez.importo(CampoRata(l, 1));
+            const double seconda = sez.importo(CampoRata(l, 2));
             rp.PrintTab(Codice(l));
-            rp.PrintTab(QString::fromLatin1(l.descrizione));
+            rp.PrintTab(Utf8(l.descrizione));
             rp.PrintTab(QStringLiteral("IMU"));
             rp.PrintTab(Importo(prima));
             if (!m_acconto) {
@@ -872,7 +786,7 @@ private:
         int voci = 0;
         for (const LineaTributo& l : LineeTributo)
             for (int rata : {1, 2})
-                voci += sez.importo(CampoRata(l.campo, rata) + QStringLiteral("_SANZINT")) > 0 ? 1 : 0;
+                voci += sez.importo(CampoRata(l, rata) + QStringLiteral("_SANZINT")) > 0 ? 1 : 0;
         if (voci == 0)
             return;
         if (rp.LinesLeft() < 6 + voci)
@@ -881,7 +795,7 @@ private:
         rp.ClearTabs();
         stop(rp, 1.4, 27.1, Giustifica::Centro, 5, false);
         font(rp, 10, true, true);
-        rp.PrintTab(QStringLiteral("Sanzioni ed interessi da aggiungere a seguito di ravvedimento operoso"));
+        rp.PrintTab(Utf8(TitoloRavvedimento));
         rp.NewLine();
         if (sez.ravvope && (DataValida(sez.scadenzaAcconto) || DataValida(sez.scadenzaSaldo))) {
             const QDate a = DataValida(sez.scadenzaAcconto) ? sez.scadenzaAcconto : QDate(2021, 6, 16);
@@ -901,12 +815,12 @@ private:
         stop(rp, std::nullopt, 2.5, Giustifica::Destra, 5, true);
         for (int rata : {1, 2}) {
             for (const LineaTributo& l : LineeTributo) {
-                const QString campo = CampoRata(l.campo, rata) + QStringLiteral("_SANZINT");
+                const QString campo = CampoRata(l, rata) + QStringLiteral("_SANZINT");
                 const double v = sez.importo(campo);
                 if (v <= 0)
                     continue;
                 rp.PrintTab(Codice(l));
-                rp.PrintTab(QString::fromLatin1(l.descrizione));
+                rp.PrintTab(Utf8(l.descrizione));
                 rp.PrintTab(QStringLiteral("IMU"));
                 rp.PrintTab(rata == 1 ? QStringLiteral("ACCONTO") : QStringLiteral("SALDO"));
                 rp.PrintTab(sez.testi.value(campo + QStringLiteral("_CALCOLO")));

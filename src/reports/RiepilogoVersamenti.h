@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/report/Report.h"
 #include "reports/Stampe.h"
+#include "reports/TestiRiepilogo.h"
 
 #include <QDate>
 #include <QHash>
@@ -73,13 +74,6 @@ DatiRiepilogoVersamenti LeggiRiepilogoVersamenti(const Archivio& archivio, qint6
 std::vector<DatiRiepilogoVersamenti> LeggiRiepilogoVersamenti(const Archivio& archivio, const std::vector<qint64>& soggetti,
                                                               const std::function<bool(qint64)>& prima = {});
 
-// ---- Texts ----
-
-// "1,06" stays, "0,50" becomes "0,5", "10,00" becomes "10,0".
-QString TestoAliquotaBreve(double valore, int decimali = 2);
-// The property's kind text of a use description.
-QString TestoTipoImmobile(const QString& tipo, const QString& categoria);
-
 // ---- The report ----
 
 // The summary of the taxpayers in turn (each from a page of its own) as a report in
@@ -87,9 +81,6 @@ QString TestoTipoImmobile(const QString& tipo, const QString& categoria);
 // the monthly tables, the notes and the payment blocks. `oggi`: the print date of the foot.
 report::Documento DisegnaRiepilogoVersamenti(const std::vector<DatiRiepilogoVersamenti>& soggetti, bool lAcconto,
                                              const QDate& oggi);
-
-// Title of the summary's file: "\RIEPILOGO VERSAMENTI - ACCONTO 2021" or "... - SALDO 2021".
-QString TitoloRiepilogoVersamenti(bool lAcconto);
 
 // The summary of one taxpayer to PDF (nTipoStampa 0) or RTF (1), in the taxpayer's
 // documents folder, opened and registered. Returns the file written.

@@ -5,9 +5,7 @@
 #include "platform/Formati.h"
 #include "platform/Table.h"
 #include "reports/RigaSalvata.h"
-#include "tax/CodiciTributo.h"
-
-#include <array>
+#include "reports/TestiRiepilogo.h"
 
 namespace vx {
 
@@ -18,48 +16,7 @@ using xlsx::Stile;
 
 const QColor Argento(192, 192, 192);
 
-const char* const Mesi[12] = {"GEN", "FEB", "MAR", "APR", "MAG", "GIU", "LUG", "AGO", "SET", "OTT", "NOV", "DIC"};
-
-const char* const NotaDetrazioni =
-    "\u00B9 Detrazioni: il primo numero indica il numero di soggetti che beneficiano della detrazione per abitazione principale";
-const char* const NotaConcordato =
-    "* Aliquota IMU ridotta al 75% per immobili locati a canone concordato (Legge 160/2019, art. 1, comma 760)";
-const char* const AvvisoDelibera = "*** DELIBERA COMUNALE IMU ANNO 2021 NON PRESENTE IN ARCHIVIO - CALCOLO IMU EFFETTUATO "
-                                   "SULLA BASE DELLE ALIQUOTE 2020 ***";
-const char* const Concordato = "IMMOBILI LOCATI A CANONE CONCORDATO L. 431/98";
-
-// The F24 lines of the summary by tax code: the yearly field and description; the
-// instalment fields are the yearly field's kind with 1 or 2 before the share.
-struct Tributo {
-    const char* tipo;  // "AP", "TA"...
-    const char* quota; // "", "-COMUNE", "-STATO"
-    const char* descrizione;
-};
-const std::array<Tributo, 11> Tributi{{
-    {"AP", "", "ABITAZIONE PRINCIPALE"},
-    {"FR", "", "FABBRICATI RURALI STRUMENTALI"},
-    {"TA", "-COMUNE", "TERRENI AGRICOLI (COMUNE)"},
-    {"TA", "-STATO", "TERRENI AGRICOLI (STATO)"},
-    {"AF", "-COMUNE", "AREE FABBRICABILI (COMUNE)"},
-    {"AF", "-STATO", "AREE FABBRICABILI (STATO)"},
-    {"AL", "-COMUNE", "ALTRI FABBRICATI (COMUNE)"},
-    {"AL", "-STATO", "ALTRI FABBRICATI (STATO)"},
-    {"UP", "-COMUNE", "CAT. D - USO PRODUTTIVO (COMUNE)"},
-    {"UP", "-STATO", "CAT. D - USO PRODUTTIVO (STATO)"},
-    {"BM", "-COMUNE", "BENI MERCE (COMUNE)"},
-}};
-
-QString Codice(const Tributo& t) { return CodiceTributo(QString::fromLatin1(t.tipo), QString::fromLatin1(t.quota)); }
-
-QString CampoRata(const Tributo& t, int rata)
-{
-    return QString::fromLatin1(t.tipo) + QString::number(rata) + QString::fromLatin1(t.quota);
-}
-
-QString U(const char* s)
-{
-    return QString::fromUtf8(s);
-}
+using namespace riepilogo;
 
 // ---- number texts ----
 
@@ -83,24 +40,6 @@ QString ImportoCampo(db::Field f)
 QString PercentualeCampo(db::Field f)
 {
     return Formati::numero(f.asFloat(), Decimali(f)) + u'%';
-}
-
-// The short rate text: one decimal fewer when the text ends with "0" (0,50 -> 0,5).
-QString AliquotaBreve(double v, int decimali)
-{
-    QString t = Formati::numero(v, decimali);
-    if (t.endsWith(u'0') && decimali > 0)
-        t = Formati::numero(v, decimali - 1);
-    return t;
-}
-
-QString TestoTipo(const QString& uso, const QString& categoria)
-{
-    if (uso == QLatin1String("ABITAZIONE PRINCIPALE") && categoria.startsWith(u'C'))
-        return QStringLiteral("ABITAZIONE PRINCIPALE - PERTINENZA");
-    if (uso == QLatin1String("IMMOBILI CATEGORIA D AD USO PRODUTTIVO"))
-        return QStringLiteral("IMMOBILI CATEGORIA D - USO PRODUTTIVO");
-    return uso;
 }
 
 bool RigaAnnuale(db::Table& im)
@@ -139,10 +78,10 @@ public:
         testa();
         if (serveDettaglioMensile())
             m_mensile = &wb.aggiungiFoglio(QStringLiteral("Dettaglio mensile"));
-        m_versamenti = &wb.aggiungiFoglio(QStringLiteral("Riepilogo dei versamenti"));
+        m_versamenti = &wb.aggiungiFoglio(Utf8(TitoloVersamenti));
         Stile titolo = S(Allineamento::Centro, true);
         titolo.sottolineato = true;
-        m_versamenti->unisci(0, 0, 0, 11, QStringLiteral("Riepilogo dei versamenti"), titolo);
+        m_versamenti->unisci(0, 0, 0, 11, Utf8(TitoloVersamenti), titolo);
         m_r2 = 2;
         for (; !m_t.riepilogo.eof(); m_t.riepilogo.next()) {
             m_notaDetrazioni = m_notaConcordato = false;
@@ -166,7 +105,7 @@ private:
         const QString nome = (s["COGNOME-RAGSOC"].asString() + QStringLiteral("  ") + s["NOME"].asString()).trimmed();
         f.unisci(m_r0, 0, m_r0, 3, MaiuscoleAscii(nome), S(Allineamento::Sinistra, true, true));
         f.unisci(m_r0, 4, m_r0, 12, QString(), S(Allineamento::Destra, true, true));
-        f.unisci(m_r0, 13, m_r0, 16, QStringLiteral("Riepilogo Calcoli IMU Anno 2021"), S(Allineamento::Destra, true, true));
+        f.unisci(m_r0, 13, m_r0, 16, Utf8(TitoloTesta), S(Allineamento::Destra, true, true));
         ++m_r0;
         const auto riga = [&](const QString& testo, bool grassetto = false) {
             f.unisci(m_r0, 0, m_r0, 1, testo, S(Allineamento::Sinistra, grassetto));
@@ -181,11 +120,7 @@ private:
             const QString luogo = c("LDIRES") + QStringLiteral(" (") + c("PDIRES") + u')';
             riga(c("CAPDIRES").isEmpty() ? luogo : c("CAPDIRES") + QStringLiteral(" - ") + luogo);
         }
-        QString contatti = c("TELEFONO").isEmpty() ? QString() : QStringLiteral("Tel. ") + c("TELEFONO");
-        if (!c("FAX").isEmpty())
-            contatti = (contatti + QStringLiteral(" Fax ") + c("FAX")).trimmed();
-        if (!c("CELLULARE").isEmpty())
-            contatti = (contatti + QStringLiteral(" Cell. ") + c("CELLULARE")).trimmed();
+        const QString contatti = Contatti(c("TELEFONO"), c("FAX"), c("CELLULARE"));
         if (!contatti.isEmpty())
             riga(contatti);
         if (!c("EMAIL").isEmpty())
@@ -213,14 +148,12 @@ private:
 
     void cercaComune()
     {
-        QString nome = m_comune;
-        nome.remove(QStringLiteral(" (Ravvedimento operoso)"));
         db::LocateOptions opt;
         opt.caseInsensitive = true;
-        m_trovato = m_t.comuni.locate(QStringLiteral("COMUNE"), nome, opt);
-        m_intestazione = QStringLiteral("Comune di ") + m_comune;
-        if (m_trovato)
-            m_intestazione += QStringLiteral(" (") + m_t.comuni["CODICE"].asString() + u')';
+        m_trovato = m_t.comuni.locate(QStringLiteral("COMUNE"), NomeComune(m_comune), opt);
+        const std::optional<QString> codice =
+            m_trovato ? std::optional(m_t.comuni["CODICE"].asString()) : std::nullopt;
+        m_intestazione = IntestazioneComune(m_comune, codice);
     }
 
     // The listed properties of the section, in table order: fn(table on the row, n).
@@ -244,7 +177,7 @@ private:
         f.unisci(m_r0, 0, m_r0, 16, m_intestazione, S(Allineamento::Centro, true, true));
         ++m_r0;
         if (!m_acconto && m_trovato && m_t.comuni["DELIBERA2021"].asInteger() == 0) {
-            f.unisci(m_r0, 0, m_r0, 16, U(AvvisoDelibera), S(Allineamento::Centro, true));
+            f.unisci(m_r0, 0, m_r0, 16, Utf8(AvvisoDelibera), S(Allineamento::Centro, true));
             ++m_r0;
         }
         ++m_r0;
@@ -268,7 +201,7 @@ private:
                                                                {10, "Imponibile", 80},
                                                                {13, "Imp. Lorda", 80},
                                                                {16, "Imp. Netta", 80}}) {
-            f.testo(m_r0, c.colonna, U(c.titolo), didascalia);
+            f.testo(m_r0, c.colonna, Utf8(c.titolo), didascalia);
             f.larghezzaColonna(c.colonna, c.larghezza);
         }
         f.unisci(m_r0, 11, m_r0, 12, QStringLiteral("Aliquota"), didascalia);
@@ -287,7 +220,9 @@ private:
             const Stile sx = S(Allineamento::Sinistra, false, false, true);
             const QString tipo = im["TIPO"].asString();
             f.testo(m_r0, 0, QString::number(n), dx);
-            f.testo(m_r0, 1, annuale ? TestoTipo(tipo, im["CATEGORIA"].asString()) : QStringLiteral("VEDI CALCOLO MENSILE ") + rif, sx);
+            f.testo(m_r0, 1,
+                    annuale ? TestoTipoImmobile(tipo, im["CATEGORIA"].asString()) : QStringLiteral("VEDI CALCOLO MENSILE ") + rif,
+                    sx);
             f.testo(m_r0, 2, im["FOGLIO"].asString(), dx);
             f.testo(m_r0, 3, im["MAPPALE"].asString(), dx);
             f.testo(m_r0, 4, im["SUB"].asString(), dx);
@@ -304,8 +239,8 @@ private:
                 if (aliquota <= 0) {
                     testo = QStringLiteral("Esente");
                 } else {
-                    testo = AliquotaBreve(aliquota, Decimali(im["ALIQUOTA"])) + u'%';
-                    if (tipo.startsWith(U(Concordato))) {
+                    testo = TestoAliquotaBreve(aliquota, Decimali(im["ALIQUOTA"])) + u'%';
+                    if (tipo.startsWith(Utf8(UsoConcordato))) {
                         testo = QStringLiteral("* ") + testo;
                         m_notaConcordato = true;
                     }
@@ -351,10 +286,8 @@ private:
             for (int c = 0; c < 9; ++c)
                 f.larghezzaColonna(c, larghezze[c]);
             ++m_r1;
-            const char* const didascalie[9] = {"Mese",       "Tipo",       "Quota",      "Riduzione", "Imponibile",
-                                               "Aliquota",   "Imp. lorda", "Detrazioni", "Imp. netta"};
             for (int c = 0; c < 9; ++c)
-                f.testo(m_r1, c, U(didascalie[c]), titolo);
+                f.testo(m_r1, c, Utf8(ColonneMensili[size_t(c)]), titolo);
             ++m_r1;
             const Stile sx = S(Allineamento::Sinistra, false, false, true);
             const Stile dx = S(Allineamento::Destra, false, false, true);
@@ -368,12 +301,13 @@ private:
                 const double aliquota = campo("ALIQUOTA").asFloat();
                 const double detrazioni = campo("DETRAZIONIUTILIZZATE").asFloat();
                 const QString testi[9] = {
-                    U(Mesi[m - 1]),
-                    TestoTipo(campo("TIPO").asString(), categoria),
-                    AliquotaBreve(quota, Decimali(campo("QUOTA"))) + u'%',
+                    Utf8(Mesi[size_t(m - 1)]),
+                    TestoTipoImmobile(campo("TIPO").asString(), categoria),
+                    TestoAliquotaBreve(quota, Decimali(campo("QUOTA"))) + u'%',
                     PercentualeCampo(campo("RIDUZIONEPERC")),
                     Importo(campo("IMPONIBILE").asFloat()),
-                    aliquota <= 0 ? QStringLiteral("Esente") : AliquotaBreve(aliquota, Decimali(campo("ALIQUOTA"))) + u'%',
+                    aliquota <= 0 ? QStringLiteral("Esente")
+                                  : TestoAliquotaBreve(aliquota, Decimali(campo("ALIQUOTA"))) + u'%',
                     ImportoCampo(campo("IMPOSTALORDA")),
                     detrazioni > 0 ? ImportoCampo(campo("DETRAZIONIUTILIZZATE")) : QString(),
                     ImportoCampo(campo("IMPOSTANETTA")),
@@ -397,11 +331,11 @@ private:
     void note()
     {
         if (m_notaDetrazioni) {
-            m_elenco->unisci(m_r0, 0, m_r0, 16, U(NotaDetrazioni), S(Allineamento::Sinistra));
+            m_elenco->unisci(m_r0, 0, m_r0, 16, Utf8(NotaDetrazioni), S(Allineamento::Sinistra));
             ++m_r0;
         }
         if (m_notaConcordato) {
-            m_elenco->unisci(m_r0, 0, m_r0, 16, U(NotaConcordato), S(Allineamento::Sinistra));
+            m_elenco->unisci(m_r0, 0, m_r0, 16, Utf8(NotaConcordato), S(Allineamento::Sinistra));
             ++m_r0;
         }
     }
@@ -423,18 +357,16 @@ private:
         f.larghezzaColonna(1, 280);
         f.larghezzaColonna(2, 40);
         const Stile titolo = S(Allineamento::Centro, true, true, true);
-        const char* const gruppi[3] = {"ACCONTO", "SALDO", "TOTALE"};
         for (int g = 0; g < colonne / 3; ++g) {
-            f.unisci(m_r2, 3 + 3 * g, m_r2, 5 + 3 * g, U(gruppi[g]), titolo);
+            f.unisci(m_r2, 3 + 3 * g, m_r2, 5 + 3 * g, Utf8(GruppiPerUso[size_t(g)]), titolo);
             for (int c = 3 + 3 * g; c <= 5 + 3 * g; ++c)
                 f.larghezzaColonna(c, 80);
         }
         ++m_r2;
         f.unisci(m_r2, 0, m_r2, 2, QString(), S(Allineamento::Generale));
         const Stile sottotitolo = S(Allineamento::Centro, false, true, true);
-        const char* const parti[3] = {"Comune", "Stato", "TOTALE"};
         for (int c = 0; c < colonne; ++c)
-            f.testo(m_r2, 3 + c, U(parti[c % 3]), sottotitolo);
+            f.testo(m_r2, 3 + c, Utf8(PartiPerUso[size_t(c % 3)]), sottotitolo);
         ++m_r2;
 
         const Stile dx = S(Allineamento::Destra, false, false, true);
@@ -449,7 +381,7 @@ private:
         for (det.first(); !det.eof(); det.next()) {
             if (det["TOTALE"].asFloat() <= 0)
                 continue;
-            f.unisci(m_r2, 0, m_r2, 1, TestoTipo(det["DESCRIZIONE"].asString(), QString()), sx);
+            f.unisci(m_r2, 0, m_r2, 1, TestoTipoImmobile(det["DESCRIZIONE"].asString(), QString()), sx);
             f.testo(m_r2, 2, QStringLiteral("IMU"), centro);
             for (int c = 0; c < colonne; ++c)
                 f.testo(m_r2, 3 + c, Importo(det[QString::fromLatin1(campiDettaglio[c])].asFloat()), dx);
@@ -465,20 +397,18 @@ private:
         // summary by tax code
         const int rate = m_acconto ? 1 : 3;
         f.unisci(m_r2, 0, m_r2, 2, QString(), S(Allineamento::Centro));
-        const char* const rata[3] = {"1\u00AA rata", "2\u00AA rata", "Totale"};
         for (int c = 0; c < rate; ++c)
-            f.testo(m_r2, 3 + c, U(rata[c]), titolo);
+            f.testo(m_r2, 3 + c, Utf8(RatePerTributo[size_t(c)]), titolo);
         ++m_r2;
         f.unisci(m_r2, 0, m_r2, 2, QString(), S(Allineamento::Centro));
-        const char* const scadenze[3] = {"16 giugno", "16 dicembre", ""};
         for (int c = 0; c < rate; ++c)
-            f.testo(m_r2, 3 + c, U(scadenze[c]), sottotitolo);
+            f.testo(m_r2, 3 + c, Utf8(ScadenzePerTributo[size_t(c)]), sottotitolo);
         ++m_r2;
-        for (const Tributo& t : Tributi) {
-            if (R(QString::fromLatin1(t.tipo) + QString::fromLatin1(t.quota)) <= 0)
+        for (const LineaTributo& t : LineeTributo) {
+            if (R(CampoAnnuale(t)) <= 0)
                 continue;
             f.testo(m_r2, 0, Codice(t), sx);
-            f.testo(m_r2, 1, U(t.descrizione), sx);
+            f.testo(m_r2, 1, Utf8(t.descrizione), sx);
             f.testo(m_r2, 2, QStringLiteral("IMU"), centro);
             const double primo = R(CampoRata(t, 1));
             const double secondo = R(CampoRata(t, 2));
@@ -491,11 +421,8 @@ private:
         }
         const auto somma = [&](int r) {
             double s = 0;
-            for (const char* k : {"AP", "FR"})
-                s += R(QString::fromLatin1(k) + QString::number(r));
-            for (const char* k : {"TA", "AF", "UP", "BM", "AL"})
-                for (const char* q : {"-COMUNE", "-STATO"})
-                    s += R(QString::fromLatin1(k) + QString::number(r) + QString::fromLatin1(q));
+            for (const QString& campo : CampiTotaleRata(r))
+                s += R(campo);
             return s;
         };
         const double s1 = somma(1);
@@ -518,23 +445,22 @@ private:
         }
         bool ravvedimento = false;
         for (int r = 1; r <= 2; ++r)
-            for (const Tributo& t : Tributi)
+            for (const LineaTributo& t : LineeTributo)
                 if (R(CampoRata(t, r) + QStringLiteral("_SANZINT")) > 0)
                     ravvedimento = true;
         if (ravvedimento) {
             Stile sottolineato = S(Allineamento::Centro);
             sottolineato.sottolineato = true;
-            f.unisci(m_r2, 0, m_r2, 12, QStringLiteral("Sanzioni ed interessi da aggiungere a seguito di ravvedimento operoso"),
-                     sottolineato);
+            f.unisci(m_r2, 0, m_r2, 12, Utf8(TitoloRavvedimento), sottolineato);
             ++m_r2;
             for (int r = 1; r <= 2; ++r)
-                for (const Tributo& t : Tributi) {
+                for (const LineaTributo& t : LineeTributo) {
                     const QString stelo = CampoRata(t, r);
                     const double importo = R(stelo + QStringLiteral("_SANZINT"));
                     if (importo <= 0)
                         continue;
                     f.testo(m_r2, 0, Codice(t), sx);
-                    f.testo(m_r2, 1, U(t.descrizione), sx);
+                    f.testo(m_r2, 1, Utf8(t.descrizione), sx);
                     f.testo(m_r2, 2, QStringLiteral("IMU"), sx);
                     f.testo(m_r2, 3, r == 1 ? QStringLiteral("ACCONTO") : QStringLiteral("SALDO"), sx);
                     f.unisci(m_r2, 4, m_r2, 5, ri[stelo + QStringLiteral("_SANZINT_CALCOLO")].asString(), sx);
@@ -572,10 +498,7 @@ QString EsportaExcelRiepilogo(const Archivio& archivio, TabelleRiepilogoXlsx& ta
     // the workbook is built before the name is chosen: an error while writing cells saves nothing
     const xlsx::Cartella wb = CostruisciRiepilogoXlsx(tabelle, lAcconto);
     RichiestaDocumento r;
-    r.base = BaseDocumento(archivio, CartellaDocumenti(archivio, id),
-                           lAcconto ? QStringLiteral("\\RIEPILOGO VERSAMENTI - ACCONTO 2021")
-                                    : QStringLiteral("\\RIEPILOGO VERSAMENTI - SALDO 2021"),
-                           nome);
+    r.base = BaseDocumento(archivio, CartellaDocumenti(archivio, id), TitoloRiepilogoVersamenti(lAcconto), nome);
     r.estensione = QStringLiteral("XLSX");
     r.sostituisciSenzaChiedere = true;
     r.idSoggetto = id;
