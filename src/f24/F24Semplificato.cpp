@@ -255,6 +255,8 @@ bool CorsaModelloF24Semplificato::PreparaRighe()
     const SezioneIMU sezione =
         LeggiSezioneIMU(archivio, soggetti,
                         {a.nTipo, a.lSilent, a.lRavvOpe, a.riepilogo, a.ravvope, a.nAnnoRavvOpeAcconto, a.nAnnoRavvOpeSaldo, true});
+    if (sezione.quotaStataleBeniMerce && a.quotaStataleBeniMerce)
+        *a.quotaStataleBeniMerce = true;
     std::vector<RigaF24> calcolate = RigheDaSezioneIMU(sezione);
     if (calcolate.empty())
         return false;

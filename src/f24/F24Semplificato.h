@@ -90,6 +90,9 @@ struct ArgomentiModelloF24Semplificato {
     db::Table* ravvope = nullptr;
     int nAnnoRavvOpeAcconto = 0;
     int nAnnoRavvOpeSaldo = 0;
+    // Set when a State share of goods for sale was left out (silent runs tell nothing:
+    // a group run tells once at its end).
+    bool* quotaStataleBeniMerce = nullptr;
 };
 
 struct CorsaModelloF24Semplificato {
@@ -103,6 +106,8 @@ struct CorsaModelloF24Semplificato {
 
     qint64 idSoggetto() const;
     // Builds the rows (computed, remembered, empty); false when no row was computed.
+    // Tells of more than ten rows, and, unless silent, of a State share of goods for
+    // sale left out.
     bool PreparaRighe();
     // "Stampa": refuses a negative balance (message, false); otherwise prints, stores the
     // rows to remember and returns true.

@@ -192,6 +192,36 @@ TEST_F(ModelloF24Test, ProducerNamesTheSiteOfTheSettings)
     EXPECT_EQ(InfoPdf(file, "Producer"), "Corvane Srl (www.studio.example)");
 }
 
+TEST_F(ModelloF24Test, StateShareOfGoodsForSaleLeftOutIsToldUnlessSilent)
+{
+    riga("ROMA", {{"BM1-COMUNE", 10}, {"BM1-STATO", 5}});
+    for (const bool semplificato : {false, true}) {
+        for (const bool silent : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "simplified " << semplificato << " silent " << silent);
+            box.azzera();
+            bool beniMerce = false;
+            QString file;
+            if (semplificato) {
+                ArgomentiModelloF24Semplificato a;
+                a.lSilent = silent;
+                a.riepilogo = &riepilogo;
+                a.quotaStataleBeniMerce = &beniMerce;
+                file = EseguiModelloF24Semplificato(inst.archivio, soggetti, a);
+            } else {
+                ArgomentiModelloF24 a;
+                a.lSilent = silent;
+                a.riepilogo = &riepilogo;
+                a.quotaStataleBeniMerce = &beniMerce;
+                file = EseguiModelloF24(inst.archivio, soggetti, a);
+            }
+            // the municipal share is printed, the caller learns of the State share
+            EXPECT_TRUE(Testi(ParolePdf(file)).contains("3939"));
+            EXPECT_TRUE(beniMerce);
+            EXPECT_EQ(box.testi().count(TestoQuotaStataleBeniMerce()), silent ? 0 : 1);
+        }
+    }
+}
+
 TEST_F(ModelloF24Test, SimplifiedSlipWithRememberedRows)
 {
     riga("ROMA", {{"AL1-COMUNE", 1234.56}, {"AL-IMMOBILI", 2}});

@@ -48,11 +48,13 @@ public:
             *a.quotaStataleBeniMerce = true;
         return produci();
     }
-    QString ModelloF24Semplificato(int nTipo, bool) override
+    QString ModelloF24Semplificato(const ArgomentiModelloF24Semplificato& a) override
     {
-        Chiamata c{cognome(), {}, nTipo};
+        Chiamata c{cognome(), {}, a.nTipo};
         chiamate.push_back(c);
-        return produci(nTipo == 0 ? "ACCONTO" : nTipo == 1 ? "SALDO" : "UNICO");
+        if (beniMerce.count(cognome()) && a.quotaStataleBeniMerce)
+            *a.quotaStataleBeniMerce = true;
+        return produci(a.nTipo == 0 ? "ACCONTO" : a.nTipo == 1 ? "SALDO" : "UNICO");
     }
     std::set<QString> producono;
     std::set<QString> beniMerce; // a State share of goods for sale left out
@@ -225,11 +227,25 @@ TEST_F(StampeF24Test, GroupRunMergesTheProducedFilesInTaxpayerOrder)
 TEST_F(StampeF24Test, GroupRunTellsOnceOfStateSharesOfGoodsForSale)
 {
     soggetti({"BIANCHI", "ROSSI", "VERDI"});
-    entrata->beniMerce = {"BIANCHI", "VERDI"};
-    box.rispondi(Pulsante::Si);
-    ASSERT_TRUE(finestra->azioni().esegui("ActionStampaModelloF24AccontoGruppi"));
-    ASSERT_EQ(box.messaggi().size(), 2);
-    EXPECT_EQ(box.ultimo().testo, TestoQuotaStataleBeniMerce());
+    // the simplified acconto and saldo run calls twice per taxpayer
+    for (const char* azione : {"ActionStampaModelloF24AccontoGruppi", "ActionStampaModelloF24SaldoGruppiEditabile",
+                               "ActionStampaModelloF24PredSaldoGruppi", "ActionStampaModelloF24PredAccontoAndSaldoGruppi"}) {
+        SCOPED_TRACE(azione);
+        box.azzera();
+        entrata->beniMerce = {"BIANCHI", "VERDI"};
+        box.rispondi(Pulsante::Si);
+        ASSERT_TRUE(finestra->azioni().esegui(azione));
+        ASSERT_EQ(box.messaggi().size(), 2);
+        EXPECT_EQ(box.ultimo().tipo, TipoMessaggio::Informazione);
+        EXPECT_EQ(box.ultimo().testo, TestoQuotaStataleBeniMerce());
+
+        // none left out: only the question
+        box.azzera();
+        entrata->beniMerce.clear();
+        box.rispondi(Pulsante::Si);
+        ASSERT_TRUE(finestra->azioni().esegui(azione));
+        EXPECT_EQ(box.messaggi().size(), 1);
+    }
 }
 
 TEST_F(StampeF24Test, GroupRunWithOneFileOpensItAndDeletesNothing)

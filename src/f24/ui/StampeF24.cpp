@@ -103,13 +103,11 @@ QString EntrataF24Finestra::ModelloF24(const ArgomentiModelloF24& argomenti)
                             d.DBISAMTableDOCUMENTI.active() ? &d.DBISAMTableDOCUMENTI : nullptr);
 }
 
-QString EntrataF24Finestra::ModelloF24Semplificato(int nTipo, bool lSilent)
+QString EntrataF24Finestra::ModelloF24Semplificato(const ArgomentiModelloF24Semplificato& argomenti)
 {
     DatiMainForm& d = m_finestra.dati();
-    ArgomentiModelloF24Semplificato a;
-    a.nTipo = nTipo;
-    a.lSilent = lSilent;
-    if (d.DBISAMTableRIEPILOGO.active())
+    ArgomentiModelloF24Semplificato a = argomenti;
+    if (!a.riepilogo && d.DBISAMTableRIEPILOGO.active())
         a.riepilogo = &d.DBISAMTableRIEPILOGO;
     return EseguiModelloF24Semplificato(
         m_finestra.avvio().archivio(), d.DBISAMTableSOGGETTI, a,
@@ -149,7 +147,11 @@ void StampeF24::ActionStampaModelloF24AccontoExecute(int nTipo, bool lModificabi
 
 void StampeF24::ActionStampaModelloF24PredAccontoExecute(int nTipo)
 {
-    soggetto([&] { return m_entrata.ModelloF24Semplificato(nTipo, false); });
+    soggetto([&] {
+        ArgomentiModelloF24Semplificato a;
+        a.nTipo = nTipo;
+        return m_entrata.ModelloF24Semplificato(a);
+    });
 }
 
 void StampeF24::gruppo(bool semplificato, const QString& domanda, const QString& nomeUnione,
@@ -273,14 +275,21 @@ void StampeF24::ActionStampaModelloF24AccontoGruppiExecute(int nTipo, bool lModi
 
 void StampeF24::ActionStampaModelloF24PredAccontoGruppiExecute(const std::vector<int>& tipi)
 {
+    bool beniMerce = false;
     gruppo(true, QStringLiteral("Stampare i modelli F24 semplificati per tutti i soggetti correntemente visualizzati?"),
            QStringLiteral("F24 SEMPLIFICATO"), [&](QStringList& file, int) {
                for (int t : tipi) {
-                   const QString f = m_entrata.ModelloF24Semplificato(t, true);
+                   ArgomentiModelloF24Semplificato a;
+                   a.nTipo = t;
+                   a.lSilent = true;
+                   a.quotaStataleBeniMerce = &beniMerce;
+                   const QString f = m_entrata.ModelloF24Semplificato(a);
                    if (!f.isEmpty())
                        file << f;
                }
            });
+    if (beniMerce)
+        MostraInformazione(TestoQuotaStataleBeniMerce());
 }
 
 StampeF24* CollegaStampeF24(TMainForm& finestra, InterfacciaEntrataF24& entrata, const AzioniF24Attive& attive)

@@ -1,4 +1,5 @@
 #pragma once
+#include "f24/F24Semplificato.h"
 #include "f24/ModelloF24.h"
 
 #include <QObject>
@@ -18,7 +19,7 @@ public:
     virtual ~InterfacciaEntrataF24() = default;
     virtual QString ModelloF24(const ArgomentiModelloF24& argomenti) = 0;
     // Simplified slip: nTipo 0, 1 or 2.
-    virtual QString ModelloF24Semplificato(int nTipo, bool lSilent) = 0;
+    virtual QString ModelloF24Semplificato(const ArgomentiModelloF24Semplificato& argomenti) = 0;
 };
 
 // The real routines over the window's tables and archive.
@@ -26,7 +27,7 @@ class EntrataF24Finestra : public InterfacciaEntrataF24 {
 public:
     explicit EntrataF24Finestra(TMainForm& finestra) : m_finestra(finestra) {}
     QString ModelloF24(const ArgomentiModelloF24& argomenti) override;
-    QString ModelloF24Semplificato(int nTipo, bool lSilent) override;
+    QString ModelloF24Semplificato(const ArgomentiModelloF24Semplificato& argomenti) override;
     // The fillable and telematic variants (empty: not available).
     VariantiModelloF24 varianti;
 
