@@ -222,6 +222,40 @@ TEST_F(ModelloF24Test, StateShareOfGoodsForSaleLeftOutIsToldUnlessSilent)
     }
 }
 
+TEST_F(ModelloF24Test, SimplifiedSlipOfMoreThanTenRowsWarnsAndKeepsTen)
+{
+    riga("ROMA", {{"AL1-COMUNE", 100}, {"AL1-STATO", 50}});
+    std::vector<RigaF24> ricordate;
+    for (int i = 0; i < 9; ++i)
+        ricordate.push_back(RigaF24{"ER", QString::number(1001 + i), "", false, false, true, false, 0, "", "2021", 0, 1, 0});
+    ArgomentiModelloF24Semplificato a;
+    a.riepilogo = &riepilogo;
+    auto prepara = [&] {
+        ScriviTributiF24(inst.archivio, id, F24Acconto, ricordate);
+        box.azzera();
+        CorsaModelloF24Semplificato corsa{inst.archivio, soggetti, a, nullptr, {}, {}, false};
+        EXPECT_TRUE(corsa.PreparaRighe());
+        return corsa.modello;
+    };
+
+    // two computed rows and nine remembered ones
+    RigheModelloSemplificato m = prepara();
+    ASSERT_EQ(box.messaggi().size(), 1);
+    EXPECT_EQ(box.ultimo().testo, QString::fromUtf8("Attenzione alcuni tributi non sono stati inseriti nel modello (numero "
+                                                    "di righe maggiore di dieci). Si consiglia di utilizzare il modello "
+                                                    "F24 standard."));
+    ASSERT_EQ(m.righe.size(), 10u);
+    EXPECT_EQ(m.nTributiIMU, 2);
+    EXPECT_EQ(m.righe[0].codTrib, "3918");
+    EXPECT_EQ(m.righe[9].codTrib, "1008");
+
+    // ten rows in all: no warning
+    ricordate.pop_back();
+    m = prepara();
+    EXPECT_TRUE(box.messaggi().isEmpty());
+    EXPECT_EQ(m.righe[9].codTrib, "1008");
+}
+
 TEST_F(ModelloF24Test, SimplifiedSlipWithRememberedRows)
 {
     riga("ROMA", {{"AL1-COMUNE", 1234.56}, {"AL-IMMOBILI", 2}});
