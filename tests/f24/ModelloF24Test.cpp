@@ -137,6 +137,8 @@ TEST_F(ModelloF24Test, TextsSitInTheirBoxes)
     riga("ROMA", {{"AL2-COMUNE", 1234.56}, {"AL-IMMOBILI", 3}});
     const QString file = esegui(F24Saldo, true);
     ASSERT_EQ(file, QDir(inst.temp).filePath(QStringLiteral("F24 %1.PDF").arg(id)));
+    QString esito;
+    EXPECT_TRUE(QpdfCheck(file, &esito)) << esito.toStdString();
     ModelloPdf modello(QDir(inst.sistema).filePath(CartellaModelloF24));
     const QVector<ParolaPdf> parole = ParolePagina(ParolePdf(file), 1);
     auto dentro = [&](const QString& campo, const QString& testo) {
@@ -190,6 +192,8 @@ TEST_F(ModelloF24Test, ProducerNamesTheSiteOfTheSettings)
     const QString file = esegui(F24Unico, true);
     ASSERT_FALSE(file.isEmpty());
     EXPECT_EQ(InfoPdf(file, "Producer"), "Corvane Srl (www.studio.example)");
+    QString esito;
+    EXPECT_TRUE(QpdfCheck(file, &esito)) << esito.toStdString();
 }
 
 TEST_F(ModelloF24Test, StateShareOfGoodsForSaleLeftOutIsToldUnlessSilent)
