@@ -1,5 +1,5 @@
 #include "f24/Telematico.h"
-#include "f24/TelematicoLettore.h"
+#include "support/LetturaF24.h"
 #include "support/TempDir.h"
 
 #include <QDir>

@@ -1,6 +1,7 @@
 #include "f24/TelematicoAnagrafica.h"
 #include "f24/ui/InvioTelematico.h"
 #include "support/Installazione.h"
+#include "support/LetturaF24.h"
 #include "support/MessaggiScriptati.h"
 #include "support/TempDir.h"
 
@@ -24,6 +25,7 @@
 
 using namespace vx;
 using namespace vx::f24;
+using vx::test::Colonne;
 
 namespace {
 
@@ -61,6 +63,21 @@ QByteArray Leggi(const QString& p)
 {
     QFile f(p);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The written file through the payment-file reader; its structure must hold.
+test::FileF24Letto LeggiF24(const QString& p)
+{
+    test::FileF24Letto f = test::LeggiFileF24(Leggi(p));
+    EXPECT_EQ(f.errore, QString()) << p.toStdString();
+    return f;
+}
+
+// IMU line n (from 0) of a V record: municipality, flags, properties; tax code; debit.
+QString LineaV(const QString& v, int n)
+{
+    const int da = 1053 + 68 * n;
+    return Colonne(v, da, da + 10) + u'/' + Colonne(v, da + 26, da + 29) + u'/' + Colonne(v, da + 38, da + 52);
 }
 
 // The dialog on a folder of its own, its boxes scripted.
@@ -188,6 +205,12 @@ TEST(InvioTelematico, FisconlineScriveIlFileEChiude)
     QTest::mouseClick(d.f.cxButtonFISCONLINE, Qt::LeftButton);
     const QString p = d.file("RSSMRA80A01H501U");
     EXPECT_EQ(Leggi(p).size(), 4 * 1900);
+    const test::FileF24Letto f = LeggiF24(p);
+    ASSERT_EQ(f.record.size(), 4);
+    EXPECT_EQ(Colonne(f.primo(u'M'), 2, 17), "RSSMRA80A01H501U");
+    EXPECT_EQ(LineaV(f.primo(u'V'), 0), "H5010001001/3918/000000000010000");
+    EXPECT_EQ(LineaV(f.primo(u'V'), 1), "H5010001001/3919/000000000005000");
+    EXPECT_EQ(Colonne(f.primo(u'M'), 1873, 1887), QStringLiteral("150,00 ").leftJustified(15));
     EXPECT_EQ(d.f.cResult, p);
     EXPECT_FALSE(d.f.isVisible());
     EXPECT_EQ(d.messaggi.ultimo().testo,
@@ -241,6 +264,9 @@ TEST(InvioTelematico, ControlliPrimaDiScrivere)
     Scrivi(d.f.contribuente.iban, "it60 x054 2811 1010 0000 0123 456");
     d.f.ActionCreaNuovoFile->trigger();
     EXPECT_EQ(d.f.cResult, d.file("09876543210"));
+    const test::FileF24Letto f = LeggiF24(d.f.cResult);
+    EXPECT_EQ(Colonne(f.primo(u'A'), 23, 38), QStringLiteral("09876543210").leftJustified(16));
+    EXPECT_EQ(Colonne(f.primo(u'M'), 1741, 1767), "IT60X0542811101000000123456");
     // a cumulative debit does not need the taxpayer's IBAN
     Dialogo y;
     y.f.contribuente.iban->clear();
@@ -248,6 +274,7 @@ TEST(InvioTelematico, ControlliPrimaDiScrivere)
     y.f.ActionCreaNuovoFile->trigger();
     EXPECT_EQ(y.f.cResult, y.file("09876543210"));
     EXPECT_EQ(Leggi(y.f.cResult).mid(627, 1), "1");
+    EXPECT_EQ(LeggiF24(y.f.cResult).conta(u'M'), 1);
 }
 
 TEST(InvioTelematico, SceltaAnnullataONonEsistenteLasciaApertoIlDialogo)
@@ -281,6 +308,7 @@ TEST(InvioTelematico, SovrascritturaChiestaConNoPredefinito)
         if (si) {
             EXPECT_EQ(d.messaggi.ultimo().testo, "Il documento " + d.file("09876543210") + " è stato creato in \r\n" +
                                                      d.dir.path() + "/.");
+            EXPECT_EQ(LeggiF24(d.file("09876543210")).record.size(), 4);
         }
     }
 }
@@ -300,6 +328,13 @@ TEST(InvioTelematico, AggiuntaAUnFileEsistente)
     EXPECT_EQ(t.size(), 6 * 1900);
     EXPECT_EQ(t.mid(524, 3), "002");
     EXPECT_FALSE(d.f.isVisible());
+    // the second payment follows the first, each with its own lines
+    const test::FileF24Letto letto = LeggiF24(p);
+    EXPECT_EQ(letto.conta(u'M'), 2);
+    ASSERT_EQ(letto.conta(u'V'), 2);
+    EXPECT_EQ(LineaV(letto.primo(u'V', 0), 0), "H5010001001/3918/000000000010000");
+    EXPECT_EQ(LineaV(letto.primo(u'V', 1), 0), "F2050001001/3918/000000000000700");
+    EXPECT_EQ(Colonne(letto.primo(u'V', 1), 1121, 1124), "    ");
 
     // a file that is not a payment file: refused, left as it was, the dialog closes
     Dialogo e;
@@ -451,6 +486,10 @@ TEST(InvioTelematico, DalleRigheDelRiepilogoAlFile)
     // the V record's first IMU line: municipality, flags (acconto), properties, and its tax code
     EXPECT_EQ(t.mid(2 * 1900 + 1052, 11), "H5010010002");
     EXPECT_EQ(t.mid(2 * 1900 + 1078, 4), "3918");
+    const test::FileF24Letto letto = LeggiF24(file);
+    ASSERT_EQ(letto.conta(u'V'), 1);
+    EXPECT_EQ(LineaV(letto.primo(u'V'), 0), "H5010010002/3918/000000000030000");
+    EXPECT_EQ(LineaV(letto.primo(u'V'), 1), "H5010010002/3919/000000000020000");
 }
 
 namespace {
