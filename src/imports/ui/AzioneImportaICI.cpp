@@ -1,17 +1,14 @@
 #include "imports/ui/AzioneImportaICI.h"
 
 #include "core/Archivio.h"
-#include "core/DatiMainForm.h"
-#include "core/Navigazione.h"
 #include "core/ProgressBar.h"
-#include "core/Routines.h"
 #include "core/ui/Azioni.h"
 #include "core/ui/MainForm.h"
 #include "imports/ImportaICI.h"
 #include "imports/ui/ImportaArchivioForm.h"
+#include "imports/ui/ImportazioneFinestra.h"
 #include "platform/Messaggi.h"
 #include "platform/Settings.h"
-#include "platform/Table.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -51,62 +48,22 @@ void ActionImportaICIExecute(TMainForm& finestra)
     }
     if (cartella.isEmpty() || !QDir(cartella).exists())
         return;
-    DatiMainForm& d = finestra.dati();
-    SalvaModificheTabelle({&d.DBISAMTableSOGGETTI, &d.DBISAMTableIMMOBILI});
-    finestra.dxNavBar1LinkClick(Pagina::Soggetti);
-    // the panel's handlers back and run once, after the restore below
-    struct RiattivaPannello {
-        db::Table& immobili;
-        ~RiattivaPannello()
-        {
-            try {
-                if (immobili.active())
-                    immobili.fire(db::TableEvent::AfterScroll);
-            } catch (...) {
+    ImportaNellaFinestra(finestra, false, [&] {
+        InterfacciaProgressBar& barra = ProgressBarCorrente();
+        struct Nascondi {
+            InterfacciaProgressBar& b;
+            ~Nascondi() { b.Nascondi(); }
+        } nascondi{barra};
+        bool mostrata = false;
+        ImportaArchivioQuadrix(archivio, cartella, [&barra, &mostrata](int fatti, int totale) {
+            if (!mostrata) {
+                barra.Mostra(kTitolo);
+                barra.ConsentiAnnulla(true);
+                mostrata = true;
             }
-        }
-    } riattiva{d.DBISAMTableIMMOBILI};
-    db::EventDetach scorrimento(d.DBISAMTableIMMOBILI, db::TableEvent::AfterScroll);
-    db::FieldEventDetach campi(d.DBISAMTableIMMOBILI, {QStringLiteral("COMUNE"), QStringLiteral("SIMPLEINPUT")});
-    // the rows were written through tables of their own: both grids re-read and the first
-    // taxpayer shown, also when the import fails
-    struct Ripristina {
-        TMainForm& f;
-        DatiMainForm& d;
-        ~Ripristina()
-        {
-            try {
-                db::Table& soggetti = d.DBISAMTableSOGGETTI;
-                db::Table& immobili = d.DBISAMTableIMMOBILI;
-                if (immobili.active())
-                    immobili.refresh();
-                if (soggetti.active()) {
-                    soggetti.refresh();
-                    soggetti.fire(db::TableEvent::AfterScroll);
-                    f.DBISAMTableAfterPost(soggetti);
-                    soggetti.first();
-                }
-            } catch (...) {
-            }
-            f.CursoreNormale();
-        }
-    } ripristina{finestra, d};
-    finestra.CursoreAttesa();
-
-    InterfacciaProgressBar& barra = ProgressBarCorrente();
-    struct Nascondi {
-        InterfacciaProgressBar& b;
-        ~Nascondi() { b.Nascondi(); }
-    } nascondi{barra};
-    bool mostrata = false;
-    ImportaArchivioQuadrix(archivio, cartella, [&barra, &mostrata](int fatti, int totale) {
-        if (!mostrata) {
-            barra.Mostra(kTitolo);
-            barra.ConsentiAnnulla(true);
-            mostrata = true;
-        }
-        barra.MostraPasso(fatti, totale);
-        return !barra.Annullato();
+            barra.MostraPasso(fatti, totale);
+            return !barra.Annullato();
+        });
     });
 }
 

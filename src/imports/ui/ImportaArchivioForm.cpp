@@ -1,13 +1,11 @@
 #include "imports/ui/ImportaArchivioForm.h"
 
 #include "core/Archivio.h"
-#include "core/DatiMainForm.h"
-#include "core/Navigazione.h"
 #include "core/ProgressBar.h"
-#include "core/Routines.h"
 #include "core/ui/Gestori.h"
 #include "core/ui/MainForm.h"
 #include "imports/ImportaArchivio.h"
+#include "imports/ui/ImportazioneFinestra.h"
 #include "platform/Messaggi.h"
 #include "platform/Settings.h"
 #include "platform/Table.h"
@@ -162,6 +160,11 @@ bool EseguiImportaIMU2012(const Archivio& archivio, const QString& cDataPath, in
     f.lResult = false;
     f.nSelected = 0;
     f.FormShow();
+    // the taxpayers are picked with the normal cursor, also under the caller's hourglass
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    struct Ripristina {
+        ~Ripristina() { QApplication::restoreOverrideCursor(); }
+    } ripristina;
     f.exec();
     return f.lResult;
 }
@@ -190,23 +193,7 @@ void ActionImportaDaIMUExecute(TMainForm& finestra, int anno)
     }
     if (cartella.isEmpty() || !QDir(cartella).exists())
         return;
-    DatiMainForm& d = finestra.dati();
-    SalvaModificheTabelle({&d.DBISAMTableSOGGETTI, &d.DBISAMTableIMMOBILI});
-    finestra.dxNavBar1LinkClick(Pagina::Soggetti);
-    struct Ripristina {
-        DatiMainForm& d;
-        ~Ripristina()
-        {
-            // the rows were written through tables of their own
-            if (d.DBISAMTableIMMOBILI.active())
-                d.DBISAMTableIMMOBILI.refresh();
-            if (d.DBISAMTableSOGGETTI.active()) {
-                d.DBISAMTableSOGGETTI.refresh();
-                d.DBISAMTableSOGGETTI.first();
-            }
-        }
-    } ripristina{d};
-    EseguiImportaIMU2012(archivio, cartella, anno, &finestra);
+    ImportaNellaFinestra(finestra, true, [&] { EseguiImportaIMU2012(archivio, cartella, anno, &finestra); });
 }
 
 } // namespace vx::imports
