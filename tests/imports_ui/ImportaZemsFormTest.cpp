@@ -1,10 +1,12 @@
 #include "app/Composizione.h"
 #include "core/Globali.h"
+#include "core/Navigazione.h"
 #include "core/ui/MainForm.h"
 #include "imports/ui/AzioniImportazione.h"
 #include "platform/Settings.h"
 #include "core/Tabelle.h"
 #include "imports/ImportaZems.h"
+#include "imports/LetturaTabelle.h"
 #include "imports/ui/ImportaZemsForm.h"
 #include "platform/Cp1252.h"
 #include "support/AvvioMainForm.h"
@@ -258,4 +260,61 @@ TEST(ImportaZems, DetailsShowTheCurrentPersonAndProperty)
         QTest::mouseClick(f->cxButtonANNULLA, Qt::LeftButton);
     });
     EXPECT_EQ(EseguiImportaZems(inst.archivio, file, false, 0), 0);
+}
+
+TEST_F(FinestraZems, TheCurrentTaxpayersPropertiesAreRenumbered)
+{
+    DatiMainForm& d = finestra->dati();
+    db::Table& s = d.DBISAMTableSOGGETTI;
+    db::Table& immobili = d.DBISAMTableIMMOBILI;
+    auto soggetto = [&s](const char* cognome) {
+        s.append();
+        s["COGNOME-RAGSOC"] = cognome;
+        s.post();
+        return s["IDUNICO"].asLargeInt();
+    };
+    const qint64 altro = soggetto("ALTRO"), esistente = soggetto("ESISTENTE");
+    {
+        db::Table t;
+        ApriTabella(t, DataPath, QString(), "IMMOBILI");
+        for (const auto& [proprietario, ordine] : {std::pair{altro, 7}, {altro, 8}, {altro, 9}, {esistente, 1}, {esistente, 2}}) {
+            t.append();
+            t["IDSOGGETTO"] = proprietario;
+            t["ORDINE"] = ordine;
+            t.post();
+        }
+    }
+    ASSERT_TRUE(s.locate("IDUNICO", esistente));
+    immobili.refresh();
+    // ORDINE of a taxpayer's properties, in IDUNICO order
+    auto ordini = [](qint64 id) {
+        QList<qint64> out;
+        for (const QVariantMap& r : test::LeggiTabella("IMMOBILI", {"IDSOGGETTO", "ORDINE"}))
+            if (r["IDSOGGETTO"].toLongLong() == id)
+                out << r["ORDINE"].toLongLong();
+        return out;
+    };
+    const QString file = ScriviZems(inst, "d.ZEMS");
+    ImpostaSceltaFileZems([&](QWidget*, const QString&) { return file; });
+
+    // from the properties page: after the taxpayer's own two, in the order imported
+    finestra->dxNavBar1LinkClick(Pagina::Immobili);
+    QuandoAppare<TImportaZemsForm>([](TImportaZemsForm* f) { f->cxButtonOK->click(); });
+    ActionImportaZEMSExecute(*finestra);
+    EXPECT_EQ(ordini(esistente), QList<qint64>({1, 2, 3, 4, 5}));
+    EXPECT_EQ(ordini(altro), QList<qint64>({7, 8, 9})); // another taxpayer's are left alone
+
+    // from the taxpayers' page: the new taxpayer's properties from 1
+    finestra->dxNavBar1LinkClick(Pagina::Soggetti);
+    QuandoAppare<TImportaZemsForm>([](TImportaZemsForm* f) {
+        f->cxButtonOK->click();
+        f->cxButtonOK->click();
+    });
+    ActionImportaZEMSExecute(*finestra);
+    ASSERT_EQ(s["COGNOME-RAGSOC"].asString(), "ROSSI");
+    EXPECT_EQ(ordini(s["IDUNICO"].asLargeInt()), QList<qint64>({1, 2, 3}));
+    EXPECT_EQ(immobili.recordCount(), 3);
+    EXPECT_TRUE(immobili.hasHandler(db::TableEvent::AfterScroll));
+    EXPECT_TRUE(immobili.hasOnChange("COMUNE"));
+    EXPECT_TRUE(immobili.hasOnChange("SIMPLEINPUT"));
 }

@@ -6,7 +6,9 @@
 #include "core/ui/Griglia.h"
 #include "core/ui/MainForm.h"
 #include "core/ui/PaginaSoggetti.h"
+#include "entry/Immobili.h"
 #include "imports/ui/ImportaArchivioForm.h"
+#include "imports/ui/ImportazioneFinestra.h"
 #include "imports/ui/ImportaZemsForm.h"
 #include "platform/Settings.h"
 
@@ -45,15 +47,20 @@ void ActionImportaZEMSExecute(TMainForm& finestra)
     DatiMainForm& d = finestra.dati();
     const bool soloImmobili = finestra.paginaCorrente() == Pagina::Immobili;
     db::Table& soggetti = d.DBISAMTableSOGGETTI;
+    db::Table& immobili = d.DBISAMTableIMMOBILI;
+    PannelloImmobiliSospeso pannello(immobili);
     const qint64 corrente = soggetti.active() && !soggetti.isEmpty() ? soggetti.fieldByName("IDUNICO").asLargeInt() : 0;
     const qint64 nuovo = EseguiImportaZems(archivio, file, soloImmobili, corrente, &finestra);
     // the rows were written through tables of their own
     if (soggetti.active())
         soggetti.refresh();
-    if (d.DBISAMTableIMMOBILI.active())
-        d.DBISAMTableIMMOBILI.refresh();
+    if (immobili.active())
+        immobili.refresh();
     if (nuovo > 0 && soggetti.active() && soggetti.locate(QStringLiteral("IDUNICO"), nuovo))
         SelezionaRigaFocalizzata(finestra.cxTabSheetSOGGETTI() ? finestra.cxTabSheetSOGGETTI()->cxGridSOGGETTI() : nullptr);
+    // the current taxpayer's properties numbered 1..n in their present order
+    if (immobili.active())
+        OrdinaImmobiliSoggetto(immobili, false);
 }
 
 void CollegaImportazioni(TMainForm& finestra)
