@@ -11,7 +11,7 @@ namespace vx::imports {
 void CalcolaValoriZems(const Archivio& archivio, QList<ImmobileZems>& immobili, bool tutti)
 {
     for (ImmobileZems& i : immobili)
-        if (tutti || i.calcolo)
+        if (tutti || i.calcolo.value_or(false))
             i.valore = ValoreDaMoltiplicatori(archivio, i.catasto == QLatin1String("NCEU") ? i.categoria : QStringLiteral("TERRENI"), false,
                                               i.rendita);
 }
@@ -76,7 +76,8 @@ qint64 ImportaDatiZems(const Archivio& archivio, const DatiZems& dati, bool solo
         immobili["CLASSE"] = i.classe;
         immobili["CONSISTENZA"] = i.consistenza;
         immobili["RENDITA"] = i.rendita;
-        immobili["CALCOLO"] = i.calcolo;
+        if (i.calcolo)
+            immobili["CALCOLO"] = *i.calcolo;
         immobili["VALORE"] = i.valore;
         immobili.post();
         immobili.edit();

@@ -149,7 +149,7 @@ DatiZems LeggiFileZems(const QByteArray& testo)
                                     .left(9);
                 i.rendita = LeggiImportoZems(Colonne(riga, 193, 203));
                 i.calcolo = Colonne(riga, 254, 254) == QLatin1String("1");
-                if (!i.calcolo)
+                if (!*i.calcolo)
                     i.valore = LeggiImportoZems(Colonne(riga, 255, 265));
                 out.immobili.append(i);
             }

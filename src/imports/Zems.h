@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace vx::imports {
 
 // A person of a sibling product's file.
@@ -23,7 +25,7 @@ struct SoggettoZems {
 struct ImmobileZems {
     QString comune, provincia, cap, catasto, ubicazione, zona, sezione, foglio, mappale, sub, categoria, classe;
     double rendita = 0;
-    bool calcolo = false; // the value is to be computed from the income
+    std::optional<bool> calcolo; // the value is computed from the income; unset: the table's default
     double valore = 0;
     QString consistenza;
     bool importa = true;

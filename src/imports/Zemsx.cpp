@@ -243,7 +243,6 @@ DatiZems LeggiFileZemsx(const QString& archivio, const QString& cartellaTemporan
         const QString catasto = Campo(t, "CATASTO");
         i.catasto = catasto == QLatin1String("CT") || catasto == QLatin1String("TT") ? QStringLiteral("NCT") : QStringLiteral("NCEU");
         i.consistenza = ConsistenzaZemsx(i.catasto, i.categoria, Numero(t, "CONSISTENZA"), Campo(t, "ETTARI")).left(9);
-        i.calcolo = true; // the value comes from the income for every property
         out.immobili.append(i);
     });
     return out;

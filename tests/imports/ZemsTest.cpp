@@ -117,12 +117,13 @@ TEST(Zems, PersonsAndPropertiesOfAFile)
     EXPECT_EQ(a.categoria, "A/2");
     EXPECT_EQ(a.consistenza, "vani 5");
     EXPECT_DOUBLE_EQ(a.rendita, 1234.56);
-    EXPECT_FALSE(a.calcolo);
+    EXPECT_EQ(a.calcolo, false);
     EXPECT_DOUBLE_EQ(a.valore, -0.50);
     EXPECT_EQ(d.immobili[1].catasto, "NCT");
-    EXPECT_TRUE(d.immobili[1].calcolo);
+    EXPECT_EQ(d.immobili[1].calcolo, true);
     EXPECT_DOUBLE_EQ(d.immobili[1].valore, 0); // computed on import, not read
     EXPECT_TRUE(d.immobili[2].comune.isEmpty());
+    EXPECT_EQ(d.immobili[2].calcolo, false);
     EXPECT_EQ(d.immobili[2].catasto, "NCT");
 
     ASSERT_EQ(d.errori.size(), 2);
@@ -250,6 +251,8 @@ TEST(Zemsx, TablesReadByTheMapping)
     EXPECT_EQ(d.immobili[1].consistenza, "10250");
     EXPECT_EQ(d.immobili[2].consistenza, "0");
     EXPECT_EQ(d.immobili[3].consistenza, QString::fromUtf8("18 m²"));
+    for (const ImmobileZems& i : d.immobili)
+        EXPECT_FALSE(i.calcolo.has_value()); // left to the table's default
 }
 
 TEST(Zemsx, UnsafeOrBrokenArchivesAreRefusedWhole)

@@ -171,6 +171,24 @@ TEST(ImportaDatiZems, OneTransaction)
     EXPECT_EQ(Conta("IMMOBILI", "IDSOGGETTO", ultimo), 1);
 }
 
+TEST(ImportaDatiZems, CalcoloIsWrittenOnlyWhenTheFileGivesIt)
+{
+    test::InstallazioneProva inst;
+    DatiZems d;
+    d.soggetti = {SoggettoZems{}};
+    d.soggetti[0].importa = true;
+    d.immobili = {ImmobileZems{}, ImmobileZems{}, ImmobileZems{}};
+    d.immobili[0].calcolo = true;
+    d.immobili[1].calcolo = false; // the third, of a .ZEMSX file, has none
+    ImportaDatiZems(inst.archivio, d, false, 0);
+    const QList<QVariantMap> righe = test::LeggiTabella("IMMOBILI", {"CALCOLO"});
+    ASSERT_EQ(righe.size(), 3);
+    EXPECT_TRUE(righe[0]["CALCOLO"].toBool());
+    EXPECT_TRUE(righe[1]["CALCOLO"].isValid());
+    EXPECT_FALSE(righe[1]["CALCOLO"].toBool());
+    EXPECT_FALSE(righe[2]["CALCOLO"].isValid()); // the table's default
+}
+
 namespace {
 
 // The program's main window over a scratch installation.

@@ -223,9 +223,9 @@ void TImportaZemsForm::MostraImmobile(int riga)
         return;
     }
     const ImmobileZems& i = dati.immobili[riga];
+    const QString calcolo = i.calcolo.value_or(false) ? QStringLiteral("Sì") : QStringLiteral("No");
     m_dettaglioImmobile->mostra({i.comune, i.provincia, i.cap, i.catasto, i.zona, i.sezione, i.foglio, i.mappale, i.sub, i.categoria,
-                                 i.classe, i.consistenza, Decimale(i.rendita), i.calcolo ? QStringLiteral("Sì") : QStringLiteral("No"),
-                                 Decimale(i.valore)});
+                                 i.classe, i.consistenza, Decimale(i.rendita), calcolo, Decimale(i.valore)});
 }
 
 void TImportaZemsForm::CellaSoggetti(int riga)
