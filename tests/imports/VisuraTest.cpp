@@ -297,6 +297,26 @@ TEST(Visura, ColumnsAndStateEdgeCases)
     }
 }
 
+TEST(Visura, PositionsAreRewrittenInTheirOwnField)
+{
+    // The second field's text also occurs in the first: rewriting the first occurrence
+    // instead of the field itself would move 122.5 to 122.00, into the sheet column
+    // [114, 122], and 32.4 to 32.00, the label of the address.
+    const QStringList righe = {
+        "30,800,0,0,\"\",\"Catasto Fabbricati\"",
+        "38,796,0,0,\"\",\"1\"",
+        "122.5,122,0,0,\"\",\"12\"",
+        "114.5,14.5,0,0,\"\",\"13\"",
+        "32.4,32,0,0,\"\",\"Indirizzo\"",
+        "90,780,0,0,\"\",\"VIA VERDI 3\"",
+    };
+    const QList<ImmobileVisura> r = ScansionaVisura(righe);
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0].foglio, "13");
+    EXPECT_EQ(r[0].graffato, 0);
+    EXPECT_EQ(r[0].ubicazione, "");
+}
+
 TEST(Visura, SurveyOfOnePropertyKeepsTheAddressOnTheFirstRow)
 {
     const Pagina p = {{30, "Visura per immobile"},

@@ -134,8 +134,10 @@ TEST(Zems, PersonsAndPropertiesOfAFile)
 namespace {
 
 // A .ZEMSX archive: SOGGETTI and IMMOBILI in our table format, one file each, plus the
-// extra entries given (name, content).
-QString CreaZemsx(const test::TempDir& dir, const QList<std::pair<QByteArray, QByteArray>>& extra = {}, bool tabelle = true)
+// extra entries given (name, content); the entries named in `collegamenti` are marked as
+// unix symbolic links.
+QString CreaZemsx(const test::TempDir& dir, const QList<std::pair<QByteArray, QByteArray>>& extra = {}, bool tabelle = true,
+                  const QList<QByteArray>& collegamenti = {})
 {
     const QString s = dir.sub("src_s"), i = dir.sub("src_i");
     if (tabelle) {
@@ -214,6 +216,10 @@ QString CreaZemsx(const test::TempDir& dir, const QList<std::pair<QByteArray, QB
     }
     for (const auto& [n, v] : extra)
         aggiungi(n, v);
+    for (const QByteArray& n : collegamenti) {
+        const zip_int64_t indice = zip_name_locate(z, n.constData(), 0);
+        zip_file_set_external_attributes(z, zip_uint64_t(indice), 0, ZIP_OPSYS_UNIX, zip_uint32_t(0120777) << 16);
+    }
     zip_close(z);
     return zipPath;
 }
@@ -260,13 +266,18 @@ TEST(Zemsx, UnsafeOrBrokenArchivesAreRefusedWhole)
     struct Caso {
         const char* nome;
         QByteArray voce;
+        bool collegamento = false;
     };
-    const Caso casi[] = {{"dot-dot", "../SOGGETTI.DAT"}, {"absolute", "/tmp/SOGGETTI.DAT"}, {"drive", "C:\\SOGGETTI.DAT"},
-                         {"nested dot-dot", "a/../../IMMOBILI.DAT"}};
+    const Caso casi[] = {{"dot-dot", "../SOGGETTI.DAT"},
+                         {"absolute", "/tmp/SOGGETTI.DAT"},
+                         {"drive", "C:\\SOGGETTI.DAT"},
+                         {"nested dot-dot", "a/../../IMMOBILI.DAT"},
+                         {"symbolic link", "SOGGETTI.DAT", true}};
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
         test::TempDir dir;
-        const QString zip = CreaZemsx(dir, {{c.voce, "x"}});
+        const QList<QByteArray> collegamenti = c.collegamento ? QList<QByteArray>{c.voce} : QList<QByteArray>{};
+        const QString zip = CreaZemsx(dir, {{c.voce, "/etc/passwd"}}, true, collegamenti);
         const QString dest = dir.file("out");
         EXPECT_THROW(EstraiTabelleZemsx(zip, dest), Errore);
         EXPECT_TRUE(QDir(dest).isEmpty() || !QDir(dest).exists());

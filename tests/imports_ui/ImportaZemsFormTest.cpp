@@ -153,6 +153,41 @@ TEST(ImportaZems, WrongExtensionOrNothingToImport)
     EXPECT_EQ(Conta("SOGGETTI") + Conta("IMMOBILI"), 0);
 }
 
+TEST(ImportaZems, TheSkippedLinesAreListedWithTheirNumbers)
+{
+    test::InstallazioneProva inst;
+    test::ConMessaggiScriptati messaggi;
+    const QStringList righe = {
+        "01 testata",
+        Riga({{1, "04"}, {7, "1"}, {8, "0001"}, {13, "ROSSI"}, {114, "01021980"}}),
+        Riga({{1, "05"}, {13, "ROMA"}, {55, "CF"}, {193, "00000050000"}}),
+        Riga({{1, "04"}, {7, "3"}, {8, "0002"}, {13, "BIANCHI"}, {114, "31021980"}}), // impossible date
+        Riga({{1, "05"}, {13, "ROMA"}, {55, "CT"}, {193, "00000001000"}}),
+        Riga({{1, "04"}, {7, "1"}, {8, "0001"}, {13, "DOPPIO"}}), // same type and number
+    };
+    const QString file = inst.dir.file("righe.ZEMS");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(cp1252::codifica(righe.join("\r\n") + "\r\n"));
+    f.close();
+    qsizetype primaDelDialogo = -1;
+    int soggetti = 0, immobili = 0;
+    QuandoAppare<TImportaZemsForm>([&](TImportaZemsForm* dialogo) {
+        primaDelDialogo = messaggi.messaggi().size();
+        soggetti = dialogo->cxGridSOGGETTI->rowCount();
+        immobili = dialogo->cxGridIMMOBILI->rowCount();
+        dialogo->cxButtonANNULLA->click();
+    });
+    EXPECT_EQ(EseguiImportaZems(inst.archivio, file, false, 0), 0);
+    ASSERT_EQ(messaggi.messaggi().size(), 1);
+    EXPECT_EQ(primaDelDialogo, 1); // told before the choice
+    EXPECT_EQ(messaggi.ultimo().testo, QString::fromUtf8("Alcune righe del file non sono state lette:\r\n"
+                                                         "riga 4: '31021980' non è una data valida\r\n"
+                                                         "riga 6: soggetto 1 già presente."));
+    EXPECT_EQ(soggetti, 1);
+    EXPECT_EQ(immobili, 2);
+}
+
 TEST(ImportaDatiZems, OneTransaction)
 {
     test::InstallazioneProva inst;
