@@ -20,6 +20,7 @@
 #include "platform/Formati.h"
 #include "support/Installazione.h"
 #include "support/MessaggiScriptati.h"
+#include "support/QuandoAppare.h"
 #include "tax/DatiProva.h"
 #include "tax/Ravvedimento.h"
 #include "tax/Riepilogo.h"
@@ -32,7 +33,6 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <optional>
@@ -58,9 +58,7 @@ void DigitaEEsci(QLineEdit* e, const QString& testo)
 template <class Finestra, class F>
 void AllaFinestra(F f)
 {
-    QTimer::singleShot(0, [f] {
-        auto* w = qobject_cast<Finestra*>(QApplication::activeModalWidget());
-        ASSERT_NE(w, nullptr) << "no window";
+    test::QuandoAppare<Finestra>([f](Finestra* w) {
         f(*w);
         w->cxButtonCHIUDIClick();
     });

@@ -7,6 +7,7 @@
 #include "entry/ui/TabellaIntermediari.h"
 #include "entry/ui/EditoriDati.h"
 #include "support/MessaggiScriptati.h"
+#include "support/QuandoAppare.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -105,9 +105,7 @@ TEST_F(TabelleLookupTest, GroupsAppendTypeAndSelectByDoubleClick)
 TEST_F(TabelleLookupTest, GroupsInMaintenanceModeHandBackNothing)
 {
     aggiungi("GRUPPI", {{"DESCRIZIONE", "STUDIO"}});
-    QTimer::singleShot(0, [] {
-        auto* f = qobject_cast<TTabellaGruppiForm*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(f);
+    test::QuandoAppare<TTabellaGruppiForm>([](TTabellaGruppiForm* f) {
         EXPECT_FALSE(f->cxButtonSELEZIONA->isVisible());
         DoppioClicRiga(f->cxGridGRUPPI, 0);
         EXPECT_TRUE(f->isVisible()) << "a double click does nothing outside selection mode";
@@ -136,9 +134,7 @@ TEST_F(TabelleLookupTest, GroupsDeleteAsksFirst)
 TEST_F(TabelleLookupTest, IntermediariesWithoutOkGiveZero)
 {
     aggiungiSistema("INTERMEDIARIOF24", {{"COGNOME-RAGSOC", "CAF NORD"}, {"NATURA", "PERSONA GIURIDICA"}});
-    QTimer::singleShot(0, [] {
-        auto* f = qobject_cast<TTabellaIntermediariForm*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(f);
+    test::QuandoAppare<TTabellaIntermediariForm>([](TTabellaIntermediariForm* f) {
         EXPECT_FALSE(f->cxButtonOK->isVisible());
         EXPECT_TRUE(f->cxGroupBoxDETTAGLIO->isEnabled());
         EXPECT_EQ(f->cxGroupBoxDETTAGLIO->title(), "Dati dell'intermediario");
@@ -152,9 +148,7 @@ TEST_F(TabelleLookupTest, IntermediariesOkGivesTheCurrentOne)
 {
     aggiungiSistema("INTERMEDIARIOF24", {{"COGNOME-RAGSOC", "ALFA"}, {"NATURA", "PERSONA FISICA"}});
     const qint64 beta = aggiungiSistema("INTERMEDIARIOF24", {{"COGNOME-RAGSOC", "BETA"}, {"NATURA", "PERSONA FISICA"}});
-    QTimer::singleShot(0, [] {
-        auto* f = qobject_cast<TTabellaIntermediariForm*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(f);
+    test::QuandoAppare<TTabellaIntermediariForm>([](TTabellaIntermediariForm* f) {
         ClicRiga(f->cxGridINTERMEDIARI, RigaDi(f->cxGridINTERMEDIARI, "BETA"));
         QTest::mouseClick(f->cxButtonOK, Qt::LeftButton);
     });
@@ -359,9 +353,7 @@ TEST_F(SelectSoggettiTest, NameFlagGivesTheFirstChosenNameTrimmed)
         const char* atteso;
     };
     for (const Caso& c : {Caso{"ROSA", "ROSA LUCIA"}, Caso{"RUSSO", "RUSSO"}, Caso{"BIANCHI SRL", "BIANCHI SRL"}}) {
-        QTimer::singleShot(0, [&c] {
-            auto* f = qobject_cast<TSelectSoggettiForm*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(f);
+        test::QuandoAppare<TSelectSoggettiForm>([&c](TSelectSoggettiForm* f) {
             DoppioClicRiga(f->cxGridSOGGETTI, RigaDi(f->cxGridSOGGETTI, c.cognome));
         });
         EXPECT_EQ(EseguiSelectSoggetti(archivio, false, 0, true, true), c.atteso) << c.cognome;
@@ -370,9 +362,7 @@ TEST_F(SelectSoggettiTest, NameFlagGivesTheFirstChosenNameTrimmed)
 
 TEST_F(SelectSoggettiTest, LeftOutTaxpayerAndCancelAndReadOnlyDetail)
 {
-    QTimer::singleShot(0, [this] {
-        auto* f = qobject_cast<TSelectSoggettiForm*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(f);
+    test::QuandoAppare<TSelectSoggettiForm>([this](TSelectSoggettiForm* f) {
         EXPECT_EQ(RigaDi(f->cxGridSOGGETTI, "ROSSI"), -1);
         EXPECT_EQ(f->cxGridSOGGETTI->model()->rowCount(), 4);
         EXPECT_TRUE(f->cxGroupBoxDETTAGLIO->isVisible());

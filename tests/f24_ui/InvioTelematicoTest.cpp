@@ -3,6 +3,7 @@
 #include "support/Installazione.h"
 #include "support/LetturaF24.h"
 #include "support/MessaggiScriptati.h"
+#include "support/QuandoAppare.h"
 #include "support/TempDir.h"
 
 #include <QAbstractItemView>
@@ -15,7 +16,6 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -414,9 +414,7 @@ TEST(InvioTelematico, AnagraficaDalleTabelle)
     OrologioFisso orologio(QDate(2021, 6, 1));
     OrologioImpostato fisso(orologio);
     QString mostrato;
-    QTimer::singleShot(0, [&] {
-        auto* f = qobject_cast<TInvioTelematicoForm*>(QApplication::activeModalWidget());
-        ASSERT_NE(f, nullptr);
+    test::QuandoAppare<TInvioTelematicoForm>([&](TInvioTelematicoForm* f) {
         mostrato = f->intermediario.cognome->text() + "|" + f->intermediario.telefono->text() + "|" +
                    f->intermediario.lSede->text() + "|" + f->contribuente.ragSoc->text() + "|" +
                    f->cxDateEditDATAVERSAMENTO->text();
@@ -462,9 +460,7 @@ TEST(InvioTelematico, DalleRigheDelRiepilogoAlFile)
 
     test::TempDir cartella;
     int righe = 0;
-    QTimer::singleShot(0, [&] {
-        auto* f = qobject_cast<TInvioTelematicoForm*>(QApplication::activeModalWidget());
-        ASSERT_NE(f, nullptr);
+    test::QuandoAppare<TInvioTelematicoForm>([&](TInvioTelematicoForm* f) {
         righe = f->cxGridSEZIONEIMU->rowCount();
         f->scegliCartella = [&](QWidget*, const QString&) { return cartella.path(); };
         QTest::mouseClick(f->cxButtonFISCONLINE, Qt::LeftButton);

@@ -13,6 +13,7 @@
 #include "support/AvvioMainForm.h"
 #include "support/Installazione.h"
 #include "support/MessaggiScriptati.h"
+#include "support/QuandoAppare.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,28 +24,12 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace vx;
 using namespace vx::imports;
 
 namespace {
-
-template <class T>
-void Appena(std::function<void(T*)> f, int tentativi = 200)
-{
-    QTimer::singleShot(10, [f, tentativi] {
-        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            f(w);
-            return;
-        }
-        if (tentativi > 0)
-            Appena<T>(f, tentativi - 1);
-        else
-            ADD_FAILURE() << "no window";
-    });
-}
 
 QStringList Cognomi()
 {
@@ -65,7 +50,7 @@ TEST(ImportaIMU2012, TicksCaptionNoteAndTheCopyOfTheTickedRows)
         old.Soggetto("VERDI");
         old.Soggetto("BIANCHI");
     }
-    Appena<TImportaIMU2012Form>([](TImportaIMU2012Form* f) {
+    test::QuandoAppare<TImportaIMU2012Form>([](TImportaIMU2012Form* f) {
         EXPECT_EQ(f->windowTitle(), "Importazione dati da Vantix IMU 2019");
         EXPECT_TRUE(f->cxLabelNOTA->isVisible());
         ASSERT_EQ(f->cxGridSOGGETTI->rowCount(), 3);
@@ -79,7 +64,7 @@ TEST(ImportaIMU2012, TicksCaptionNoteAndTheCopyOfTheTickedRows)
     EXPECT_TRUE(EseguiImportaIMU2012(inst.archivio, vecchio.path(), 2019));
     EXPECT_EQ(Cognomi(), QStringList({"BIANCHI", "ROSSI"}));
 
-    Appena<TImportaIMU2012Form>([](TImportaIMU2012Form* f) {
+    test::QuandoAppare<TImportaIMU2012Form>([](TImportaIMU2012Form* f) {
         EXPECT_EQ(f->windowTitle(), "Importazione dati da altro archivio");
         EXPECT_FALSE(f->cxLabelNOTA->isVisible());
         EXPECT_TRUE(f->Selezionati().isEmpty());
@@ -163,7 +148,7 @@ TEST_F(FinestraImporta, YearlyActionsFindTheFolderOrAskForIt)
         };
 
         // the settings name the folder: no question
-        Appena<TImportaIMU2012Form>(conferma);
+        test::QuandoAppare<TImportaIMU2012Form>(conferma);
         azione->trigger();
         EXPECT_EQ(titolo, QStringLiteral("Importazione dati da Vantix IMU %1").arg(e.anno));
         EXPECT_EQ(nota, e.anno < 2020);
@@ -183,7 +168,7 @@ TEST_F(FinestraImporta, YearlyActionsFindTheFolderOrAskForIt)
         EXPECT_TRUE(inizi.isEmpty());
         scelta = spostata;
         messaggi.rispondi(Pulsante::Si);
-        Appena<TImportaIMU2012Form>(conferma);
+        test::QuandoAppare<TImportaIMU2012Form>(conferma);
         azione->trigger();
         EXPECT_EQ(inizi, QStringList({inizio}));
         EXPECT_EQ(Cognomi().count(cognome), 2);
@@ -217,7 +202,7 @@ TEST_F(FinestraImporta, TheWindowIsRestoredAndTheGroupsRefilledAlsoAfterAnError)
     finestra->dxNavBar1LinkClick(Pagina::Immobili);
     bool collegatoDurante = true;
     Qt::CursorShape cursore = Qt::BusyCursor;
-    Appena<TImportaIMU2012Form>([&](TImportaIMU2012Form* f) {
+    test::QuandoAppare<TImportaIMU2012Form>([&](TImportaIMU2012Form* f) {
         collegatoDurante = pannelloCollegato();
         cursore = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
         f->cxButtonOK->click();

@@ -12,15 +12,14 @@
 #include "support/AvvioMainForm.h"
 #include "support/Installazione.h"
 #include "support/MessaggiScriptati.h"
+#include "support/QuandoAppare.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace vx;
@@ -66,28 +65,13 @@ int Conta(const char* tabella, const char* campo = nullptr, qint64 valore = 0)
     return n;
 }
 
-template <class T>
-void QuandoAppare(std::function<void(T*)> f, int tentativi = 200)
-{
-    QTimer::singleShot(10, [f, tentativi] {
-        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            f(w);
-            return;
-        }
-        if (tentativi > 0)
-            QuandoAppare<T>(f, tentativi - 1);
-        else
-            ADD_FAILURE() << "no window";
-    });
-}
-
 } // namespace
 
 TEST(ImportaZems, TheFirstPersonWithEveryPropertyThroughBothPages)
 {
     test::InstallazioneProva inst;
     const QString file = ScriviZems(inst, "dichiarazione.ZEMS");
-    QuandoAppare<TImportaZemsForm>([](TImportaZemsForm* f) {
+    test::QuandoAppare<TImportaZemsForm>([](TImportaZemsForm* f) {
         EXPECT_EQ(f->cxPageControlZEMS->currentIndex(), 0);
         ASSERT_EQ(f->cxGridSOGGETTI->rowCount(), 2);
         EXPECT_EQ(f->cxGridSOGGETTI->item(0, 0)->checkState(), Qt::Checked);
@@ -124,7 +108,7 @@ TEST(ImportaZems, PropertiesOnlyGoToTheCurrentTaxpayer)
 {
     test::InstallazioneProva inst;
     const QString file = ScriviZems(inst, "d.ZEMS");
-    QuandoAppare<TImportaZemsForm>([](TImportaZemsForm* f) {
+    test::QuandoAppare<TImportaZemsForm>([](TImportaZemsForm* f) {
         EXPECT_EQ(f->cxPageControlZEMS->currentIndex(), 1);
         EXPECT_FALSE(f->cxButtonINDIETRO->isVisible());
         // the user leaves out the second property
@@ -172,7 +156,7 @@ TEST(ImportaZems, TheSkippedLinesAreListedWithTheirNumbers)
     f.close();
     qsizetype primaDelDialogo = -1;
     int soggetti = 0, immobili = 0;
-    QuandoAppare<TImportaZemsForm>([&](TImportaZemsForm* dialogo) {
+    test::QuandoAppare<TImportaZemsForm>([&](TImportaZemsForm* dialogo) {
         primaDelDialogo = messaggi.messaggi().size();
         soggetti = dialogo->cxGridSOGGETTI->rowCount();
         immobili = dialogo->cxGridIMMOBILI->rowCount();
@@ -259,7 +243,7 @@ TEST_F(FinestraZems, TheNewTaxpayerBecomesTheCurrentRow)
         cartellaProposta = cartella;
         return file;
     });
-    QuandoAppare<TImportaZemsForm>([](TImportaZemsForm* f) {
+    test::QuandoAppare<TImportaZemsForm>([](TImportaZemsForm* f) {
         f->cxButtonOK->click();
         f->cxButtonOK->click();
     });
@@ -279,7 +263,7 @@ TEST(ImportaZems, DetailsShowTheCurrentPersonAndProperty)
 {
     test::InstallazioneProva inst;
     const QString file = ScriviZems(inst, "dettaglio.ZEMS");
-    QuandoAppare<TImportaZemsForm>([](TImportaZemsForm* f) {
+    test::QuandoAppare<TImportaZemsForm>([](TImportaZemsForm* f) {
         auto testi = [f](const char* gruppo) {
             QStringList t;
             for (QLineEdit* e : f->findChild<QWidget*>(gruppo)->findChildren<QLineEdit*>()) {
@@ -352,14 +336,14 @@ TEST_F(FinestraZems, TheCurrentTaxpayersPropertiesAreRenumbered)
 
     // from the properties page: after the taxpayer's own two, in the order imported
     finestra->dxNavBar1LinkClick(Pagina::Immobili);
-    QuandoAppare<TImportaZemsForm>([](TImportaZemsForm* f) { f->cxButtonOK->click(); });
+    test::QuandoAppare<TImportaZemsForm>([](TImportaZemsForm* f) { f->cxButtonOK->click(); });
     ActionImportaZEMSExecute(*finestra);
     EXPECT_EQ(ordini(esistente), QList<qint64>({1, 2, 3, 4, 5}));
     EXPECT_EQ(ordini(altro), QList<qint64>({7, 8, 9})); // another taxpayer's are left alone
 
     // from the taxpayers' page: the new taxpayer's properties from 1
     finestra->dxNavBar1LinkClick(Pagina::Soggetti);
-    QuandoAppare<TImportaZemsForm>([](TImportaZemsForm* f) {
+    test::QuandoAppare<TImportaZemsForm>([](TImportaZemsForm* f) {
         f->cxButtonOK->click();
         f->cxButtonOK->click();
     });

@@ -1,5 +1,6 @@
 #include "services/ui/Assistenza.h"
 #include "support/MessaggiScriptati.h"
+#include "support/QuandoAppare.h"
 #include "support/ServerProduttoreFinto.h"
 #include "support/TempDir.h"
 
@@ -14,9 +15,7 @@
 #include <QRandomGenerator>
 #include <QStackedWidget>
 #include <QTest>
-#include <QTimer>
 #include <QUrlQuery>
-#include <QApplication>
 #include <gtest/gtest.h>
 
 using namespace vx;
@@ -228,18 +227,14 @@ TEST(AssistenzaRemota, DopoIlConsensoIlComandoConfigurato)
         return p != "manca";
     };
     auto consenti = [] {
-        QTimer::singleShot(0, [] {
-            auto* f = qobject_cast<TConsensoTicketForm*>(QApplication::activeModalWidget());
-            ASSERT_NE(f, nullptr);
+        test::QuandoAppare<TConsensoTicketForm>([](TConsensoTicketForm* f) {
             for (QCheckBox* c : {f->TVW1, f->TVW2, f->TVW3})
                 c->setChecked(true);
             QTest::mouseClick(f->cxButtonOK, Qt::LeftButton);
         });
     };
     // refused consent: nothing started
-    QTimer::singleShot(0, [] {
-        auto* f = qobject_cast<TConsensoTicketForm*>(QApplication::activeModalWidget());
-        ASSERT_NE(f, nullptr);
+    test::QuandoAppare<TConsensoTicketForm>([](TConsensoTicketForm* f) {
         QTest::mouseClick(f->cxButtonANNULLA, Qt::LeftButton);
     });
     AvviaAssistenzaRemota("/opt/assistenza/qs --modo 'veloce'", {}, nullptr, avvia);

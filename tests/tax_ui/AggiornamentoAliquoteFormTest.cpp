@@ -4,6 +4,7 @@
 #include "services/ServerProduttore.h"
 #include "support/Installazione.h"
 #include "support/MessaggiScriptati.h"
+#include "support/QuandoAppare.h"
 #include "support/ServerProduttoreFinto.h"
 #include "tax/ui/AggiornamentoAliquoteForm.h"
 
@@ -12,7 +13,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace vx;
@@ -35,22 +35,6 @@ QString Descrizione(int idComune)
     a.setRange({idComune}, {idComune});
     a.first();
     return a.eof() ? QString() : a["DESCRIZIONE"].asString();
-}
-
-// Runs `f` on the modal window of type T once it shows.
-template <class T>
-void QuandoAppare(std::function<void(T*)> f, int tentativi = 200)
-{
-    QTimer::singleShot(10, [f, tentativi] {
-        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            f(w);
-            return;
-        }
-        if (tentativi > 0)
-            QuandoAppare<T>(f, tentativi - 1);
-        else
-            ADD_FAILURE() << "no window";
-    });
 }
 
 class FinestraAggiornamento : public ::testing::Test {
@@ -105,7 +89,7 @@ TEST(TWarningForm, BoldMarkersAndEscapedText)
 TEST_F(FinestraAggiornamento, WebListShowsTheMatchedMunicipalitiesAndAppliesTheCheckedOnes)
 {
     bool avvisoVisto = false;
-    QuandoAppare<TAutoUpdateAliquoteForm>([&](TAutoUpdateAliquoteForm* f) {
+    test::QuandoAppare<TAutoUpdateAliquoteForm>([&](TAutoUpdateAliquoteForm* f) {
         EXPECT_EQ(f->windowTitle(), "Aggiornamento aliquote (3 comuni)");
         QListWidget* l = f->CheckListBoxCOMUNI;
         ASSERT_EQ(l->count(), 3);
@@ -118,7 +102,7 @@ TEST_F(FinestraAggiornamento, WebListShowsTheMatchedMunicipalitiesAndAppliesTheC
         l->setCurrentRow(1);
         QTest::keyClick(l, Qt::Key_Space);
         EXPECT_EQ(l->item(1)->checkState(), Qt::Unchecked);
-        QuandoAppare<TWarningForm>([&](TWarningForm* w) {
+        test::QuandoAppare<TWarningForm>([&](TWarningForm* w) {
             avvisoVisto = true;
             EXPECT_EQ(w->Label->text(), "<b>Attenzione!</b><br><br>Non interrompere l'operazione di aggiornamento archivi per alcun motivo!");
             QTest::mouseClick(w->ButtonOK, Qt::LeftButton);
@@ -136,7 +120,7 @@ TEST_F(FinestraAggiornamento, CloseAsksFirstAndChangesNothing)
 {
     test::ConMessaggiScriptati messaggi;
     messaggi.rispondi(Pulsante::No).rispondi(Pulsante::Si);
-    QuandoAppare<TAutoUpdateAliquoteForm>([&](TAutoUpdateAliquoteForm* f) {
+    test::QuandoAppare<TAutoUpdateAliquoteForm>([&](TAutoUpdateAliquoteForm* f) {
         QTest::mouseClick(f->ButtonCHIUDI, Qt::LeftButton);
         EXPECT_TRUE(f->isVisible()); // "No": it stays
         QTest::mouseClick(f->ButtonCHIUDI, Qt::LeftButton);
@@ -177,9 +161,9 @@ TEST_F(FinestraAggiornamento, ChosenFileOfTheMunicipalitiesTable)
     f.write(FileSostituisci("DAL FILE"));
     f.close();
     ImpostaSceltaFileAliquote([&](QWidget*) { return percorso; });
-    QuandoAppare<TAutoUpdateAliquoteForm>([&](TAutoUpdateAliquoteForm* w) {
+    test::QuandoAppare<TAutoUpdateAliquoteForm>([&](TAutoUpdateAliquoteForm* w) {
         EXPECT_EQ(w->windowTitle(), "Aggiornamento aliquote (1 comuni)");
-        QuandoAppare<TWarningForm>([](TWarningForm* a) { a->ButtonOK->click(); });
+        test::QuandoAppare<TWarningForm>([](TWarningForm* a) { a->ButtonOK->click(); });
         w->ButtonAGGIORNA->click();
     });
     EXPECT_TRUE(EseguiAutoUpdateAliquote(inst.archivio, nullptr, true, {}, QDateTime::currentDateTime()));

@@ -3,10 +3,9 @@
 
 #include "platform/Orologio.h"
 #include "support/MessaggiScriptati.h"
+#include "support/QuandoAppare.h"
 
-#include <QApplication>
 #include <QPushButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace vx;
@@ -77,9 +76,7 @@ TEST(GiveMeDate, CaptionsAndDefaultButton)
 
 TEST(GiveMeDate, CreatorWritesTheDateBackAlsoWhenCancelled)
 {
-    QTimer::singleShot(0, [] {
-        auto* form = qobject_cast<TGiveMeDateForm*>(QApplication::activeModalWidget());
-        ASSERT_NE(form, nullptr);
+    test::QuandoAppare<TGiveMeDateForm>([](TGiveMeDateForm* form) {
         EXPECT_EQ(form->cxDateEditDATA->text(), "16/12/2021");
         form->cxDateEditDATA->setText("20/12/2021");
         form->cxButtonAnnullaClick();
@@ -88,9 +85,7 @@ TEST(GiveMeDate, CreatorWritesTheDateBackAlsoWhenCancelled)
     EXPECT_FALSE(EseguiGiveMeDate(data));
     EXPECT_EQ(data, QDate(2021, 12, 20));
 
-    QTimer::singleShot(0, [] {
-        auto* form = qobject_cast<TGiveMeDateForm*>(QApplication::activeModalWidget());
-        ASSERT_NE(form, nullptr);
+    test::QuandoAppare<TGiveMeDateForm>([](TGiveMeDateForm* form) {
         form->cxDateEditDATA->setText("10/01/2022");
         form->cxButtonConferma->click();
     });
