@@ -6,16 +6,13 @@
 #include "platform/Database.h"
 #include "platform/Table.h"
 #include "support/Installazione.h"
+#include "support/StampaQString.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QVariantMap>
 #include <gtest/gtest.h>
-#include <ostream>
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace vx::test {
 

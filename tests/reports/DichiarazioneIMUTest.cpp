@@ -1,15 +1,12 @@
 // The values of the IMU declaration's model copies.
 #include "reports/DichiarazioneIMU.h"
+#include "support/StampaQString.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using namespace vx;
 using ::testing::ElementsAre;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 

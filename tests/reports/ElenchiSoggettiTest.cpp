@@ -6,6 +6,7 @@
 #include "support/ApriRegistrato.h"
 #include "support/Installazione.h"
 #include "support/LetturaDocumenti.h"
+#include "support/StampaQString.h"
 #include "tax/Riepilogo.h"
 
 #include <QDir>
@@ -16,11 +17,6 @@ using namespace vx;
 using namespace vx::report;
 
 namespace {
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 using ApriRegistrato = test::ApriRegistrato;
 

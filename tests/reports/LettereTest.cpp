@@ -10,6 +10,7 @@
 #include "support/ApriRegistrato.h"
 #include "support/Installazione.h"
 #include "support/MessaggiScriptati.h"
+#include "support/StampaQString.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,10 +21,6 @@
 
 using namespace vx;
 using vx::rtf::RtfDocumento;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 

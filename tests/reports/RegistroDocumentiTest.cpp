@@ -4,6 +4,7 @@
 #include "support/ApriRegistrato.h"
 #include "support/Installazione.h"
 #include "support/LetturaDocumenti.h"
+#include "support/StampaQString.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -12,11 +13,6 @@ using namespace vx;
 using namespace vx::report;
 
 namespace {
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 using ApriRegistrato = test::ApriRegistrato;
 

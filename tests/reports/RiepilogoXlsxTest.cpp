@@ -5,6 +5,7 @@
 #include "support/ApriRegistrato.h"
 #include "support/Installazione.h"
 #include "support/LetturaXlsx.h"
+#include "support/StampaQString.h"
 #include "tax/Riepilogo.h"
 
 #include <QDir>
@@ -12,12 +13,6 @@
 #include <gtest/gtest.h>
 
 using namespace vx;
-
-// readable texts in the failure messages
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "support/ApriRegistrato.h"
 #include "support/Installazione.h"
 #include "support/LetturaDocumenti.h"
+#include "support/StampaQString.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,11 +16,6 @@ using namespace vx;
 using namespace vx::report;
 
 namespace {
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 // Page count of a PDF (pdfinfo).
 int PaginePdf(const QString& file)

@@ -8,6 +8,7 @@
 #include "support/Installazione.h"
 #include "support/MessaggiScriptati.h"
 #include "support/ServerProduttoreFinto.h"
+#include "support/StampaQString.h"
 #include "tax/Aliquote.h"
 #include "tax/CercaDelibera.h"
 #include "tax/ManutenzioneComuni.h"
@@ -18,9 +19,6 @@
 
 using namespace vx;
 using namespace vx::test;
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
