@@ -5,6 +5,7 @@
 #include "platform/Errors.h"
 #include "platform/Schema.h"
 #include "platform/Table.h"
+#include "support/RigaColonne.h"
 #include "support/TempDir.h"
 
 #include <QDateTime>
@@ -20,30 +21,19 @@ using namespace vx::imports;
 
 namespace {
 
-// A fixed-width line: each value written from its 1-based column.
-QString Riga(std::initializer_list<std::pair<int, QString>> campi)
-{
-    QString r;
-    for (const auto& [colonna, valore] : campi) {
-        if (r.size() < colonna - 1 + valore.size())
-            r = r.leftJustified(colonna - 1 + int(valore.size()), ' ');
-        r.replace(colonna - 1, valore.size(), valore);
-    }
-    return r;
-}
-
 QString Persona(const QString& tipo, const QString& numero, const QString& cognome, const QString& data, const QString& stato = " ")
 {
-    return Riga({{1, "04"}, {7, tipo}, {8, numero}, {13, cognome}, {41, "MARIO"}, {72, "ROMA"}, {112, "RM"}, {114, data}, {122, "1"},
-                 {123, "1"}, {124, "RSSMRA80A01H501U"}, {140, QString::fromUtf8("FORLÌ")}, {180, "FC"}, {182, "VIA ROMA"},
-                 {228, "12/A"}, {234, "47121"}, {285, stato}});
+    return test::RigaColonne({{1, "04"}, {7, tipo}, {8, numero}, {13, cognome}, {41, "MARIO"}, {72, "ROMA"}, {112, "RM"}, {114, data},
+                              {122, "1"}, {123, "1"}, {124, "RSSMRA80A01H501U"}, {140, QString::fromUtf8("FORLÌ")}, {180, "FC"},
+                              {182, "VIA ROMA"}, {228, "12/A"}, {234, "47121"}, {285, stato}});
 }
 
 QString Immobile(const QString& registro, const QString& vani, const QString& mq, const QString& rendita, const QString& calcolo,
                  const QString& valore)
 {
-    return Riga({{1, "05"}, {13, "ROMA"}, {53, "RM"}, {55, registro}, {57, "A"}, {61, "1"}, {77, "12"}, {81, "345"}, {89, "6"},
-                 {94, "VIA APPIA 1"}, {144, "2"}, {148, "A/2"}, {162, mq}, {172, vani}, {193, rendita}, {254, calcolo}, {255, valore}});
+    return test::RigaColonne({{1, "05"}, {13, "ROMA"}, {53, "RM"}, {55, registro}, {57, "A"}, {61, "1"}, {77, "12"}, {81, "345"},
+                              {89, "6"}, {94, "VIA APPIA 1"}, {144, "2"}, {148, "A/2"}, {162, mq}, {172, vani}, {193, rendita},
+                              {254, calcolo}, {255, valore}});
 }
 
 QByteArray File(const QStringList& righe)

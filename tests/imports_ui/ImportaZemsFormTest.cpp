@@ -13,6 +13,7 @@
 #include "support/Installazione.h"
 #include "support/MessaggiScriptati.h"
 #include "support/QuandoAppare.h"
+#include "support/RigaColonne.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -27,25 +28,15 @@ using namespace vx::imports;
 
 namespace {
 
-QString Riga(std::initializer_list<std::pair<int, QString>> campi)
-{
-    QString r;
-    for (const auto& [colonna, valore] : campi) {
-        if (r.size() < colonna - 1 + valore.size())
-            r = r.leftJustified(colonna - 1 + int(valore.size()), ' ');
-        r.replace(colonna - 1, valore.size(), valore);
-    }
-    return r;
-}
-
 QString ScriviZems(const test::InstallazioneProva& inst, const QString& nome)
 {
     const QStringList righe = {
-        Riga({{1, "04"}, {7, "1"}, {8, "0001"}, {13, "ROSSI"}, {41, "MARIO"}, {114, "01021980"}, {122, "1"}}),
-        Riga({{1, "04"}, {7, "3"}, {8, "0002"}, {13, "BIANCHI"}, {41, "ANNA"}, {114, "00000000"}, {122, "2"}}),
-        Riga({{1, "05"}, {13, "ROMA"}, {55, "CF"}, {77, "1"}, {81, "10"}, {148, "A/2"}, {172, "5"}, {162, "120"}, {193, "00000050000"}}),
-        Riga({{1, "05"}, {13, "ROMA"}, {55, "CF"}, {77, "1"}, {81, "11"}, {148, "C/6"}, {193, "00000010000"}}),
-        Riga({{1, "05"}, {13, "ROMA"}, {55, "CT"}, {77, "2"}, {81, "12"}, {193, "00000001000"}}),
+        test::RigaColonne({{1, "04"}, {7, "1"}, {8, "0001"}, {13, "ROSSI"}, {41, "MARIO"}, {114, "01021980"}, {122, "1"}}),
+        test::RigaColonne({{1, "04"}, {7, "3"}, {8, "0002"}, {13, "BIANCHI"}, {41, "ANNA"}, {114, "00000000"}, {122, "2"}}),
+        test::RigaColonne(
+            {{1, "05"}, {13, "ROMA"}, {55, "CF"}, {77, "1"}, {81, "10"}, {148, "A/2"}, {172, "5"}, {162, "120"}, {193, "00000050000"}}),
+        test::RigaColonne({{1, "05"}, {13, "ROMA"}, {55, "CF"}, {77, "1"}, {81, "11"}, {148, "C/6"}, {193, "00000010000"}}),
+        test::RigaColonne({{1, "05"}, {13, "ROMA"}, {55, "CT"}, {77, "2"}, {81, "12"}, {193, "00000001000"}}),
     };
     const QString p = inst.dir.file(nome);
     QFile f(p);
@@ -143,11 +134,11 @@ TEST(ImportaZems, TheSkippedLinesAreListedWithTheirNumbers)
     test::ConMessaggiScriptati messaggi;
     const QStringList righe = {
         "01 testata",
-        Riga({{1, "04"}, {7, "1"}, {8, "0001"}, {13, "ROSSI"}, {114, "01021980"}}),
-        Riga({{1, "05"}, {13, "ROMA"}, {55, "CF"}, {193, "00000050000"}}),
-        Riga({{1, "04"}, {7, "3"}, {8, "0002"}, {13, "BIANCHI"}, {114, "31021980"}}), // impossible date
-        Riga({{1, "05"}, {13, "ROMA"}, {55, "CT"}, {193, "00000001000"}}),
-        Riga({{1, "04"}, {7, "1"}, {8, "0001"}, {13, "DOPPIO"}}), // same type and number
+        test::RigaColonne({{1, "04"}, {7, "1"}, {8, "0001"}, {13, "ROSSI"}, {114, "01021980"}}),
+        test::RigaColonne({{1, "05"}, {13, "ROMA"}, {55, "CF"}, {193, "00000050000"}}),
+        test::RigaColonne({{1, "04"}, {7, "3"}, {8, "0002"}, {13, "BIANCHI"}, {114, "31021980"}}), // impossible date
+        test::RigaColonne({{1, "05"}, {13, "ROMA"}, {55, "CT"}, {193, "00000001000"}}),
+        test::RigaColonne({{1, "04"}, {7, "1"}, {8, "0001"}, {13, "DOPPIO"}}), // same type and number
     };
     const QString file = inst.dir.file("righe.ZEMS");
     QFile f(file);
