@@ -6,6 +6,7 @@
 #include "support/ApriRegistrato.h"
 #include "support/Installazione.h"
 #include "support/LetturaDocumenti.h"
+#include "support/RigheDocumento.h"
 #include "support/StampaQString.h"
 #include "tax/Riepilogo.h"
 
@@ -23,21 +24,7 @@ using ApriRegistrato = test::ApriRegistrato;
 // Rows of ruled cells (all four rules) of a document, in drawing order.
 QList<QStringList> RigheRiquadrate(const Documento& doc)
 {
-    QList<QStringList> righe;
-    for (const Pagina& p : doc.pagine) {
-        double y = -1;
-        for (const Elemento& e : p.elementi) {
-            const auto* c = std::get_if<Cella>(&e);
-            if (!c || c->stop.bordi != BordoTutti)
-                continue;
-            if (c->y != y) {
-                righe.append(QStringList());
-                y = c->y;
-            }
-            righe.last() << doc.risolvi(c->testo);
-        }
-    }
-    return righe;
+    return test::RigheCelle(doc, [](const Cella& c) { return c.stop.bordi == BordoTutti; });
 }
 
 class ElenchiSoggettiTest : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include "support/ApriRegistrato.h"
 #include "support/Installazione.h"
 #include "support/LetturaDocumenti.h"
+#include "support/RigheDocumento.h"
 #include "support/StampaQString.h"
 
 #include <QDir>
@@ -19,21 +20,8 @@ using ApriRegistrato = test::ApriRegistrato;
 // Body rows of the report: the five cells of each line under the captions, in order.
 QList<QStringList> Righe(const Documento& doc)
 {
-    QList<QStringList> righe;
-    for (const Pagina& p : doc.pagine) {
-        double y = -1;
-        for (const Elemento& e : p.elementi) {
-            const auto* c = std::get_if<Cella>(&e);
-            if (!c || c->y < 15 + 19 - 0.01 || c->y > 210 - 15 - 5)
-                continue; // head and foot lines
-            if (c->y != y) {
-                righe.append(QStringList());
-                y = c->y;
-            }
-            righe.last() << doc.risolvi(c->testo);
-        }
-    }
-    return righe;
+    // head and foot lines left out
+    return test::RigheCelle(doc, [](const Cella& c) { return c.y >= 15 + 19 - 0.01 && c.y <= 210 - 15 - 5; });
 }
 
 class RegistroDocumentiTest : public ::testing::Test {
