@@ -112,6 +112,22 @@ QLineEdit* ApriEditore(QTableWidget* g, int colonna)
     return nullptr;
 }
 
+// Types `testo` over the text of the first row's cell in `colonna`; with `invio`, Enter
+// commits it (the delegate commits queued). False when no editor opens.
+bool DigitaInCella(QTableWidget* g, int colonna, const QString& testo, bool invio = true)
+{
+    QLineEdit* editor = ApriEditore(g, colonna);
+    if (!editor)
+        return false;
+    editor->selectAll();
+    QTest::keyClicks(editor, testo);
+    if (invio) {
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    return true;
+}
+
 void Scrivi(QLineEdit* e, const QString& testo)
 {
     e->setFocus();
@@ -151,27 +167,15 @@ TEST(InvioTelematico, ImportiDigitatiAggiornanoIlSaldo)
 {
     Dialogo d({Riga("H501", "3918", 100)});
     QTableWidget* g = d.f.cxGridSEZIONEIMU;
-    auto* editor = ApriEditore(g, TInvioTelematicoForm::ColCredito);
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClicks(editor, "150.5");
-    QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents(); // the delegate commits queued
+    ASSERT_TRUE(DigitaInCella(g, TInvioTelematicoForm::ColCredito, "150.5"));
     EXPECT_EQ(d.f.cxTextEditSALDOFINALE->text(), "-50,50 ");
 
     // a text that is no number leaves the amount as it was
-    editor = ApriEditore(g, TInvioTelematicoForm::ColDebito);
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    QTest::keyClicks(editor, "abc");
-    QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents(); // the delegate commits queued
+    ASSERT_TRUE(DigitaInCella(g, TInvioTelematicoForm::ColDebito, "abc"));
     EXPECT_EQ(d.f.cxTextEditSALDOFINALE->text(), "-50,50 ");
 
     // an edit still open is taken by the buttons
-    editor = ApriEditore(g, TInvioTelematicoForm::ColDebito);
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    QTest::keyClicks(editor, "1000");
+    ASSERT_TRUE(DigitaInCella(g, TInvioTelematicoForm::ColDebito, "1000", false));
     d.f.SalvaModifiche();
     ASSERT_EQ(d.f.righe.size(), 1);
     EXPECT_DOUBLE_EQ(d.f.righe[0].importoDebito, 1000);
