@@ -88,13 +88,23 @@ private:
     QString m_testo;
 };
 
+// Fields left empty: blanks (B) or zeros (Z) of a width.
+struct Vuoto {
+    char riempi;
+    int larghezza;
+};
+
+void Vuoti(Record& r, std::initializer_list<Vuoto> campi, int righe = 1)
+{
+    for (int i = 0; i < righe; ++i)
+        for (const Vuoto& v : campi)
+            r.segue(v.larghezza, v.riempi == 'Z' ? Zeri(v.larghezza) : Spazi(v.larghezza));
+}
+
 // The four totals of an empty section: zeros 15, zeros 15, blank, zeros 15.
 void TotaliVuoti(Record& r)
 {
-    r.segue(15, Zeri(15));
-    r.segue(15, Zeri(15));
-    r.segue(1, Spazi(1));
-    r.segue(15, Zeri(15));
+    Vuoti(r, {{'Z', 15}, {'Z', 15}, {'B', 1}, {'Z', 15}});
 }
 
 QString Flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
@@ -102,13 +112,7 @@ QString Flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
 void RigaIMU(Record& r, const RigaTelematica* riga)
 {
     if (!riga) {
-        r.segue(4, Spazi(4));
-        r.segue(4, Zeri(4));
-        r.segue(3, Zeri(3));
-        r.segue(15, Zeri(15));
-        r.segue(8, Spazi(8));
-        r.segue(4, Zeri(4));
-        r.segue(30, Zeri(30));
+        Vuoti(r, {{'B', 4}, {'Z', 4}, {'Z', 3}, {'Z', 15}, {'B', 8}, {'Z', 4}, {'Z', 30}});
         return;
     }
     r.segue(4, Alfa(riga->codiceComune, 4));
@@ -394,36 +398,14 @@ QString ScriviRecordV(const AnagraficaTelematica& dati, const QVector<RigaTelema
     r.campo(90, 1, QStringLiteral("A"));
     r.campo(91, 3, Spazi(3));
     r.campo(94, 11, Zeri(11));
-    for (int i = 0; i < 6; ++i) { // Erario
-        r.segue(4, Spazi(4));
-        r.segue(16, Spazi(16));
-        r.segue(4, Spazi(4));
-        r.segue(4, Zeri(4));
-        r.segue(15, Zeri(15));
-        r.segue(15, Zeri(15));
-    }
+    Vuoti(r, {{'B', 4}, {'B', 16}, {'B', 4}, {'Z', 4}, {'Z', 15}, {'Z', 15}}, 6); // Erario
     r.campo(453, 15, Zeri(15));
     r.segue(15, Zeri(15));
     r.segue(1, Spazi(1));
     r.segue(15, Zeri(15));
-    for (int i = 0; i < 4; ++i) { // INPS
-        r.segue(4, Zeri(4));
-        r.segue(4, Spazi(4));
-        r.segue(17, Spazi(17));
-        r.segue(6, Zeri(6));
-        r.segue(6, Zeri(6));
-        r.segue(15, Zeri(15));
-        r.segue(15, Zeri(15));
-    }
+    Vuoti(r, {{'Z', 4}, {'B', 4}, {'B', 17}, {'Z', 6}, {'Z', 6}, {'Z', 15}, {'Z', 15}}, 4); // INPS
     TotaliVuoti(r);
-    for (int i = 0; i < 4; ++i) { // Regioni
-        r.segue(2, Zeri(2));
-        r.segue(4, Spazi(4));
-        r.segue(4, Spazi(4));
-        r.segue(4, Zeri(4));
-        r.segue(15, Zeri(15));
-        r.segue(15, Zeri(15));
-    }
+    Vuoti(r, {{'Z', 2}, {'B', 4}, {'B', 4}, {'Z', 4}, {'Z', 15}, {'Z', 15}}, 4); // Regioni
     TotaliVuoti(r);
     r.campo(1035, 18, Spazi(18));
     double debito = 0, credito = 0;
@@ -440,26 +422,10 @@ QString ScriviRecordV(const AnagraficaTelematica& dati, const QVector<RigaTelema
     r.campo(1340, 15, Importo(credito));
     r.campo(1355, 1, saldo > 0 ? QStringLiteral("P") : saldo < 0 ? QStringLiteral("N") : Spazi(1));
     r.campo(1356, 15, Importo(saldo));
-    for (int i = 0; i < 3; ++i) { // INAIL
-        r.segue(5, Zeri(5));
-        r.segue(8, Zeri(8));
-        r.segue(2, Zeri(2));
-        r.segue(6, Zeri(6));
-        r.segue(1, Spazi(1));
-        r.segue(15, Zeri(15));
-        r.segue(15, Zeri(15));
-    }
+    Vuoti(r, {{'Z', 5}, {'Z', 8}, {'Z', 2}, {'Z', 6}, {'B', 1}, {'Z', 15}, {'Z', 15}}, 3); // INAIL
     TotaliVuoti(r);
     r.campo(1573, 4, Zeri(4));
-    for (int i = 0; i < 2; ++i) { // other entities
-        r.segue(5, Spazi(5));
-        r.segue(4, Spazi(4));
-        r.segue(9, Zeri(9));
-        r.segue(6, Zeri(6));
-        r.segue(6, Zeri(6));
-        r.segue(15, Zeri(15));
-        r.segue(15, Zeri(15));
-    }
+    Vuoti(r, {{'B', 5}, {'B', 4}, {'Z', 9}, {'Z', 6}, {'Z', 6}, {'Z', 15}, {'Z', 15}}, 2); // other entities
     TotaliVuoti(r);
     r.campo(1743, 50, Spazi(50));
     r.campo(1793, 15, Importo(saldo));
