@@ -149,34 +149,26 @@ static Risposta Esegui(ClientHttp::Stato& d, const QByteArray& agente, QNetworkR
             }
         });
     }
+    // a progress callback that answers false cancels; one that throws aborts
+    const auto progresso = [&](const Progresso& richiamo) {
+        return [&d, reply, &richiamo](qint64 fatti, qint64 totale) {
+            bool continua = false;
+            try {
+                continua = richiamo(fatti, totale);
+            } catch (...) {
+                reply->abort();
+                throw;
+            }
+            if (!continua) {
+                d.annullato = true;
+                reply->abort();
+            }
+        };
+    };
     if (op.progressoRicezione)
-        CollegaInterno(reply, &QNetworkReply::downloadProgress, reply, errore, [&](qint64 fatti, qint64 totale) {
-            bool continua = false;
-            try {
-                continua = op.progressoRicezione(fatti, totale);
-            } catch (...) {
-                reply->abort();
-                throw;
-            }
-            if (!continua) {
-                d.annullato = true;
-                reply->abort();
-            }
-        });
+        CollegaInterno(reply, &QNetworkReply::downloadProgress, reply, errore, progresso(op.progressoRicezione));
     if (op.progressoInvio)
-        CollegaInterno(reply, &QNetworkReply::uploadProgress, reply, errore, [&](qint64 fatti, qint64 totale) {
-            bool continua = false;
-            try {
-                continua = op.progressoInvio(fatti, totale);
-            } catch (...) {
-                reply->abort();
-                throw;
-            }
-            if (!continua) {
-                d.annullato = true;
-                reply->abort();
-            }
-        });
+        CollegaInterno(reply, &QNetworkReply::uploadProgress, reply, errore, progresso(op.progressoInvio));
     if (op.scadenzaMs > 0)
         scadenza.start(op.scadenzaMs);
     if (!reply->isFinished())
