@@ -23,7 +23,19 @@ namespace vx {
 namespace {
 const char* const PersonaFisica = "PERSONA FISICA";
 const char* const PersonaGiuridica = "PERSONA GIURIDICA";
+
+// A place with its province, street and post code: the fields L<luogo>, P<luogo>, I<luogo>
+// and CAP<luogo>, the province and the post code looked up from the place.
+void Indirizzo(ModuloCampi& m, db::Table& comuni, const QString& etichetta, const QString& luogo)
+{
+    const QString l = QStringLiteral("L") + luogo, p = QStringLiteral("P") + luogo, cap = QStringLiteral("CAP") + luogo;
+    m.comune(etichetta, l.toLatin1().constData(), comuni, QStringLiteral("TROVAPROVINCIA;%1;%2").arg(l, p));
+    m.edit(QStringLiteral("Prov.:"), p.toLatin1().constData(), 1, QStringLiteral("TROVACAP;%1;%2").arg(l, cap));
+    m.aCapo();
+    m.edit(QStringLiteral("Indirizzo:"), (QStringLiteral("I") + luogo).toLatin1().constData(), 2);
+    m.edit(QStringLiteral("C.A.P.:"), cap.toLatin1().constData());
 }
+} // namespace
 
 TTabellaIntermediariForm::TTabellaIntermediariForm(const Archivio& archivio, QWidget* parent) : QDialog(parent), m_archivio(archivio)
 {
@@ -59,12 +71,7 @@ TTabellaIntermediariForm::TTabellaIntermediariForm(const Archivio& archivio, QWi
         f.edit(QStringLiteral("Prov.:"), "PDINAS");
         f.edit(QStringLiteral("Data di nascita:"), "DDINAS");
         f.aCapo();
-        f.comune(QStringLiteral("Domicilio fiscale:"), "LFISCALE", DBISAMTableCOMUNIFORLOOKUPIMU,
-                 QStringLiteral("TROVAPROVINCIA;LFISCALE;PFISCALE"));
-        f.edit(QStringLiteral("Prov.:"), "PFISCALE", 1, QStringLiteral("TROVACAP;LFISCALE;CAPFISCALE"));
-        f.aCapo();
-        f.edit(QStringLiteral("Indirizzo:"), "IFISCALE", 2);
-        f.edit(QStringLiteral("C.A.P.:"), "CAPFISCALE");
+        Indirizzo(f, DBISAMTableCOMUNIFORLOOKUPIMU, QStringLiteral("Domicilio fiscale:"), "FISCALE");
         f.griglia()->setRowStretch(5, 1);
     }
     auto* giuridica = new QWidget;
@@ -75,19 +82,9 @@ TTabellaIntermediariForm::TTabellaIntermediariForm(const Archivio& archivio, QWi
         g.aCapo();
         g.edit(QStringLiteral("Codice fiscale:"), "CODFIS", 2);
         g.aCapo();
-        g.comune(QStringLiteral("Sede legale:"), "LSEDELEG", DBISAMTableCOMUNIFORLOOKUPIMU,
-                 QStringLiteral("TROVAPROVINCIA;LSEDELEG;PSEDELEG"));
-        g.edit(QStringLiteral("Prov.:"), "PSEDELEG", 1, QStringLiteral("TROVACAP;LSEDELEG;CAPSEDELEG"));
+        Indirizzo(g, DBISAMTableCOMUNIFORLOOKUPIMU, QStringLiteral("Sede legale:"), "SEDELEG");
         g.aCapo();
-        g.edit(QStringLiteral("Indirizzo:"), "ISEDELEG", 2);
-        g.edit(QStringLiteral("C.A.P.:"), "CAPSEDELEG");
-        g.aCapo();
-        g.comune(QStringLiteral("Domicilio fiscale:"), "LFISCALE", DBISAMTableCOMUNIFORLOOKUPIMU,
-                 QStringLiteral("TROVAPROVINCIA;LFISCALE;PFISCALE"));
-        g.edit(QStringLiteral("Prov.:"), "PFISCALE", 1, QStringLiteral("TROVACAP;LFISCALE;CAPFISCALE"));
-        g.aCapo();
-        g.edit(QStringLiteral("Indirizzo:"), "IFISCALE", 2);
-        g.edit(QStringLiteral("C.A.P.:"), "CAPFISCALE");
+        Indirizzo(g, DBISAMTableCOMUNIFORLOOKUPIMU, QStringLiteral("Domicilio fiscale:"), "FISCALE");
         g.griglia()->setRowStretch(6, 1);
     }
     cxPageControlNATURA->addWidget(fisica);
