@@ -239,6 +239,29 @@ void Addendo(Costruttore& b, const Campi& c, const QString& sezione, const char*
     b.campo(v, c(campo), "DESTRA", v);
 }
 
+// The debit and credit cells of a section's line `n`.
+void Addendi(Costruttore& b, const Campi& c, const QString& sezione, const QString& n, int riga)
+{
+    Addendo(b, c, sezione, "DEBITO", "debitAmount" + n, riga);
+    Addendo(b, c, sezione, "CREDITO", "creditAmount" + n, riga);
+}
+
+// A line of a contributions section: office, reason, the body's own code, the period
+// from and to (month, year) and the amounts.
+void RigaContributi(Costruttore& b, const Campi& c, const QString& sezione, const QString& codice, const QString& campoCodice,
+                    const QString& n, int riga)
+{
+    const QString s = sezione + QLatin1Char('-');
+    b.campo(s + "SEDE" + n, c("officeCode" + n), "CENTRO");
+    b.campo(s + "CAUSALE" + n, c("contributionReason" + n), "CENTRO");
+    b.campo(s + codice + n, c(campoCodice + n), "CENTRO");
+    b.campo(s + "DAMESE" + n, c("startDateMonth" + n), "CENTRO");
+    b.campo(s + "DAANNO" + n, c("startDateYear" + n), "CENTRO");
+    b.campo(s + "AMESE" + n, c("endDateMonth" + n), "CENTRO");
+    b.campo(s + "AANNO" + n, c("endDateYear" + n), "CENTRO");
+    Addendi(b, c, sezione, n, riga);
+}
+
 Costruttore CaselleF24Modificabile(const Campi& c)
 {
     Costruttore b;
@@ -266,8 +289,7 @@ Costruttore CaselleF24Modificabile(const Campi& c)
         b.campo("ER-TRIBUTO" + n, c("taxTypeCode" + n), "CENTRO");
         b.campo("ER-RATEAZIONE" + n, c("installment" + n), "CENTRO");
         b.campo("ER-ANNO" + n, c("reportingYear" + n), "CENTRO");
-        Addendo(b, c, "ERARIO", "DEBITO", "debitAmount" + n, k);
-        Addendo(b, c, "ERARIO", "CREDITO", "creditAmount" + n, k);
+        Addendi(b, c, "ERARIO", n, k);
     }
     b.campo("ER-UFFICIO", c("officeCode1"), "CENTRO", {}, 3);
     b.campo("ER-ATTO", c("documentCode1"), "CENTRO", {}, 11);
@@ -275,15 +297,7 @@ Costruttore CaselleF24Modificabile(const Campi& c)
     // INPS: four lines
     for (int k = 1; k <= 4; ++k) {
         const QString n = QStringLiteral("2%1").arg(k);
-        b.campo("INPS-SEDE" + n, c("officeCode" + n), "CENTRO");
-        b.campo("INPS-CAUSALE" + n, c("contributionReason" + n), "CENTRO");
-        b.campo("INPS-MATRICOLA" + n, c("inpsCode" + n), "CENTRO");
-        b.campo("INPS-DAMESE" + n, c("startDateMonth" + n), "CENTRO");
-        b.campo("INPS-DAANNO" + n, c("startDateYear" + n), "CENTRO");
-        b.campo("INPS-AMESE" + n, c("endDateMonth" + n), "CENTRO");
-        b.campo("INPS-AANNO" + n, c("endDateYear" + n), "CENTRO");
-        Addendo(b, c, "INPS", "DEBITO", "debitAmount" + n, k);
-        Addendo(b, c, "INPS", "CREDITO", "creditAmount" + n, k);
+        RigaContributi(b, c, "INPS", "MATRICOLA", "inpsCode", n, k);
     }
     TotaliSezione(b, c, "INPS", "2");
     // Regions: four lines
@@ -293,8 +307,7 @@ Costruttore CaselleF24Modificabile(const Campi& c)
         b.campo("RG-TRIBUTO" + n, c("taxTypeCode" + n), "CENTRO");
         b.campo("RG-RATEAZIONE" + n, c("installment" + n), "CENTRO");
         b.campo("RG-ANNO" + n, c("reportingYear" + n), "CENTRO");
-        Addendo(b, c, "REGIONI", "DEBITO", "debitAmount" + n, k);
-        Addendo(b, c, "REGIONI", "CREDITO", "creditAmount" + n, k);
+        Addendi(b, c, "REGIONI", n, k);
     }
     TotaliSezione(b, c, "REGIONI", "3");
     // IMU and other local taxes: four lines
@@ -309,8 +322,7 @@ Costruttore CaselleF24Modificabile(const Campi& c)
         b.campo("CODICETRIBUTO" + n, c("taxTypeCode" + m), "CENTRO");
         b.campo("RATEAZIONE" + n, c("installment" + m), "CENTRO");
         b.campo("ANNO" + n, c("reportingYear" + m), "CENTRO");
-        Addendo(b, c, "ICI", "DEBITO", "debitAmount" + m, k);
-        Addendo(b, c, "ICI", "CREDITO", "creditAmount" + m, k);
+        Addendi(b, c, "ICI", m, k);
     }
     {
         Rettangolo d = c("deductionInt");
@@ -326,22 +338,13 @@ Costruttore CaselleF24Modificabile(const Campi& c)
         b.campo("INAIL-CC" + n, c("controlCode" + n), "CENTRO");
         b.campo("INAIL-RIFERIMENTO" + n, c("referenceNumber" + n), "CENTRO");
         b.campo("INAIL-CAUSALE" + n, c("reason" + n), "CENTRO");
-        Addendo(b, c, "INAIL", "DEBITO", "debitAmount" + n, k);
-        Addendo(b, c, "INAIL", "CREDITO", "creditAmount" + n, k);
+        Addendi(b, c, "INAIL", n, k);
     }
     TotaliSezione(b, c, "INAIL", "5");
     b.campo("ALTRI-ENTE", c("municipalityCode6"), "CENTRO", {}, 4);
     for (int k = 1; k <= 2; ++k) {
         const QString n = QStringLiteral("6%1").arg(k);
-        b.campo("ALTRI-SEDE" + n, c("officeCode" + n), "CENTRO");
-        b.campo("ALTRI-CAUSALE" + n, c("contributionReason" + n), "CENTRO");
-        b.campo("ALTRI-POSIZIONE" + n, c("positionCode" + n), "CENTRO");
-        b.campo("ALTRI-DAMESE" + n, c("startDateMonth" + n), "CENTRO");
-        b.campo("ALTRI-DAANNO" + n, c("startDateYear" + n), "CENTRO");
-        b.campo("ALTRI-AMESE" + n, c("endDateMonth" + n), "CENTRO");
-        b.campo("ALTRI-AANNO" + n, c("endDateYear" + n), "CENTRO");
-        Addendo(b, c, "ALTRI", "DEBITO", "debitAmount" + n, k);
-        Addendo(b, c, "ALTRI", "CREDITO", "creditAmount" + n, k);
+        RigaContributi(b, c, "ALTRI", "POSIZIONE", "positionCode", n, k);
     }
     TotaliSezione(b, c, "ALTRI", "6");
     b.campo("SALDO-FINALE", c("totalAmount"), "DESTRA", "SALDO-FINALE");
