@@ -10,6 +10,7 @@
 #include "imports/ui/ImportaZemsForm.h"
 #include "platform/Cp1252.h"
 #include "support/AvvioMainForm.h"
+#include "support/FinestraProva.h"
 #include "support/Installazione.h"
 #include "support/MessaggiScriptati.h"
 #include "support/QuandoAppare.h"
@@ -201,22 +202,10 @@ TEST(ImportaDatiZems, CalcoloIsWrittenOnlyWhenTheFileGivesIt)
 
 namespace {
 
-// The program's main window over a scratch installation.
-class FinestraZems : public ::testing::Test {
+// The main window; the ZEMS file choice is put back at the end.
+class FinestraZems : public test::FinestraProva {
 protected:
-    FinestraZems()
-    {
-        impostazioni = inst.impostazioni();
-        test::AvviaMainForm(finestra, impostazioni, estensioni);
-    }
     ~FinestraZems() override { ImpostaSceltaFileZems({}); }
-
-    test::InstallazioneProva inst;
-    test::MessaggiScriptati messaggi;
-    MessaggiImpostati impostati{messaggi};
-    Impostazioni impostazioni;
-    EstensioniAvvioProgramma estensioni;
-    std::unique_ptr<TMainForm> finestra;
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/Table.h"
 #include "platform/pdf/DocumentoPdf.h"
 #include "support/AvvioMainForm.h"
+#include "support/FinestraProva.h"
 #include "support/Installazione.h"
 #include "support/MessaggiScriptati.h"
 
@@ -23,14 +24,8 @@ using namespace vx;
 
 namespace {
 
-class VisuraFinestra : public ::testing::Test {
+class VisuraFinestra : public test::FinestraProva {
 protected:
-    VisuraFinestra()
-    {
-        impostazioni = inst.impostazioni();
-        test::AvviaMainForm(finestra, impostazioni, estensioni);
-    }
-
     // A one-building survey drawn at the survey's columns.
     QString Visura()
     {
@@ -55,13 +50,6 @@ protected:
         doc.salva(file);
         return file;
     }
-
-    test::InstallazioneProva inst;
-    test::MessaggiScriptati messaggi;
-    MessaggiImpostati impostati{messaggi};
-    Impostazioni impostazioni;
-    EstensioniAvvioProgramma estensioni;
-    std::unique_ptr<TMainForm> finestra;
 };
 
 } // namespace

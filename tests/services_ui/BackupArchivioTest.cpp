@@ -8,6 +8,7 @@
 #include "platform/Settings.h"
 #include "platform/Table.h"
 #include "support/AvvioMainForm.h"
+#include "support/FinestraProva.h"
 #include "support/Installazione.h"
 #include "support/MessaggiScriptati.h"
 
@@ -103,21 +104,7 @@ TEST(BackupArchivio, CartellaDiPartenzaEAnnullamento)
     EXPECT_FALSE(QDir(s.cartella).isEmpty());
 }
 
-class BackupFinestra : public ::testing::Test {
-protected:
-    BackupFinestra()
-    {
-        impostazioni = inst.impostazioni();
-        test::AvviaMainForm(finestra, impostazioni, estensioni);
-    }
-
-    test::InstallazioneProva inst;
-    test::MessaggiScriptati messaggi;
-    MessaggiImpostati impostati{messaggi};
-    Impostazioni impostazioni;
-    EstensioniAvvioProgramma estensioni;
-    std::unique_ptr<TMainForm> finestra;
-};
+class BackupFinestra : public test::FinestraProva {};
 
 TEST_F(BackupFinestra, AzioneChiudeLeTabelleEIlProgramma)
 {
