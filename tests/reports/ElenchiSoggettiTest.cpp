@@ -49,6 +49,42 @@ protected:
         return soggetti.lastAutoInc();
     }
 
+    // A municipality with one rate row (`altro` fills more of the row).
+    void comuneConAliquota(const char* comune, const char* provincia, const char* descrizione, double aliquota,
+                           const std::function<void(db::Table&)>& altro = {})
+    {
+        db::Table comuni, aliquote;
+        inst.archivio.apri(comuni, Cartella::Sistema, "COMUNI");
+        comuni.append();
+        comuni["COMUNE"] = comune;
+        comuni["PROVINCIA"] = provincia;
+        comuni.post();
+        inst.archivio.apri(aliquote, Cartella::Sistema, "ALIQUOTE");
+        aliquote.append();
+        aliquote["IDCOMUNE"] = comuni.lastAutoInc();
+        aliquote["DESCRIZIONE"] = descrizione;
+        aliquote["ALIQUOTA"] = aliquota;
+        if (altro)
+            altro(aliquote);
+        aliquote.post();
+    }
+
+    // Properties of taxpayer 1, one in each municipality given, numbered in order.
+    void immobili(std::initializer_list<std::pair<const char*, const char*>> comuni)
+    {
+        db::Table immobili;
+        inst.archivio.apri(immobili, Cartella::Dati, "IMMOBILI");
+        int ordine = 0;
+        for (const auto& [comune, provincia] : comuni) {
+            immobili.append();
+            immobili["IDSOGGETTO"] = 1;
+            immobili["ORDINE"] = ++ordine;
+            immobili["COMUNE"] = comune;
+            immobili["PROVINCIA"] = provincia;
+            immobili.post();
+        }
+    }
+
     test::InstallazioneProva inst;
     ApriRegistrato apri;
     ApriDocumentoImpostato impostato;
@@ -95,32 +131,11 @@ TEST_F(ElenchiSoggettiTest, TaxpayerListRowsForPersonsAndCompanies)
 
 TEST_F(ElenchiSoggettiTest, MunicipalitiesInUseWithTheirRates)
 {
-    db::Table comuni, aliquote, immobili;
-    inst.archivio.apri(comuni, Cartella::Sistema, "COMUNI");
-    comuni.append();
-    comuni["COMUNE"] = "ROMA";
-    comuni["PROVINCIA"] = "RM";
-    comuni.post();
-    const qint64 roma = comuni.lastAutoInc();
-    inst.archivio.apri(aliquote, Cartella::Sistema, "ALIQUOTE");
-    aliquote.append();
-    aliquote["IDCOMUNE"] = roma;
-    aliquote["DESCRIZIONE"] = "ABITAZIONE PRINCIPALE";
-    aliquote["ALIQUOTA"] = 0.76;
-    aliquote["DETRAZIONI"] = 200;
-    aliquote["ALIQUOTA2020"] = 0;
-    aliquote.post();
-    inst.archivio.apri(immobili, Cartella::Dati, "IMMOBILI");
-    int ordine = 0;
-    for (const auto& [comune, provincia] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"ROMA", "RM"}, {"", ""}, {"ZAGAROLO", "RM"}, {"ROMA", "RM"}}) {
-        immobili.append();
-        immobili["IDSOGGETTO"] = 1;
-        immobili["ORDINE"] = ++ordine;
-        immobili["COMUNE"] = comune;
-        immobili["PROVINCIA"] = provincia;
-        immobili.post();
-    }
+    comuneConAliquota("ROMA", "RM", "ABITAZIONE PRINCIPALE", 0.76, [](db::Table& a) {
+        a["DETRAZIONI"] = 200;
+        a["ALIQUOTA2020"] = 0;
+    });
+    immobili({{"ROMA", "RM"}, {"", ""}, {"ZAGAROLO", "RM"}, {"ROMA", "RM"}});
     const Documento doc = ElencoComuni(inst.archivio);
     // the municipalities in name order, the empty name left out; ZAGAROLO has no rates
     const QList<QStringList> attese{
@@ -137,29 +152,9 @@ TEST_F(ElenchiSoggettiTest, MunicipalitiesInUseWithTheirRates)
 
 TEST_F(ElenchiSoggettiTest, MunicipalityWithAnApostropheFindsItsOwnRatesOnly)
 {
-    db::Table comuni, aliquote, immobili;
-    inst.archivio.apri(comuni, Cartella::Sistema, "COMUNI");
-    comuni.append();
-    comuni["COMUNE"] = "SANT'ANGELO";
-    comuni["PROVINCIA"] = "PZ";
-    comuni.post();
-    inst.archivio.apri(aliquote, Cartella::Sistema, "ALIQUOTE");
-    aliquote.append();
-    aliquote["IDCOMUNE"] = comuni.lastAutoInc();
-    aliquote["DESCRIZIONE"] = "ALTRI FABBRICATI DI SANT'ANGELO";
-    aliquote["ALIQUOTA"] = 1.06;
-    aliquote.post();
-    inst.archivio.apri(immobili, Cartella::Dati, "IMMOBILI");
+    comuneConAliquota("SANT'ANGELO", "PZ", "ALTRI FABBRICATI DI SANT'ANGELO", 1.06);
     // the second name is the first as a quoting query text would write it
-    int ordine = 0;
-    for (const char* comune : {"SANT'ANGELO", "SANT''ANGELO"}) {
-        immobili.append();
-        immobili["IDSOGGETTO"] = 1;
-        immobili["ORDINE"] = ++ordine;
-        immobili["COMUNE"] = comune;
-        immobili["PROVINCIA"] = "PZ";
-        immobili.post();
-    }
+    immobili({{"SANT'ANGELO", "PZ"}, {"SANT''ANGELO", "PZ"}});
     const Documento doc = ElencoComuni(inst.archivio);
     const QList<QStringList> attese{
         {"SANT''ANGELO (PZ)", "Aliq. 2021", "Det. 2021", "Aliq. 2020", "Det. 2020"},
