@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -50,21 +51,33 @@ Sorgente& Archivio()
     return s;
 }
 
-void BM_ImportaArchivio(benchmark::State& stato)
+// Each iteration times `importa` on a new installation; making it (then `prepara`) and
+// removing it are not timed.
+template <typename F>
+void ImportaSuNuoveInstallazioni(benchmark::State& stato, F importa, const std::function<void()>& prepara = {})
 {
-    Sorgente& src = Archivio();
     for (auto _ : stato) {
         stato.PauseTiming();
         auto inst = std::make_unique<vx::test::InstallazioneProva>();
+        if (prepara)
+            prepara();
         stato.ResumeTiming();
-        const auto e = vx::imports::ImportaArchivioPrecedente(inst->archivio, src.dir.path(), 2013, src.id);
-        if (e.soggetti != kSoggetti)
-            stato.SkipWithError("not every taxpayer imported");
+        importa(inst->archivio);
         stato.PauseTiming();
         inst.reset();
         stato.ResumeTiming();
     }
     stato.counters["soggetti"] = kSoggetti;
+}
+
+void BM_ImportaArchivio(benchmark::State& stato)
+{
+    Sorgente& src = Archivio();
+    ImportaSuNuoveInstallazioni(stato, [&](vx::Archivio& archivio) {
+        const auto e = vx::imports::ImportaArchivioPrecedente(archivio, src.dir.path(), 2013, src.id);
+        if (e.soggetti != kSoggetti)
+            stato.SkipWithError("not every taxpayer imported");
+    });
 }
 
 // The raw floor: the same rows copied by SQLite alone, the source attached to a new archive.
@@ -135,19 +148,14 @@ void BM_ImportaICI(benchmark::State& stato)
 {
     SorgenteICI& src = ArchivioICI();
     vx::test::ConMessaggiScriptati messaggi;
-    for (auto _ : stato) {
-        stato.PauseTiming();
-        auto inst = std::make_unique<vx::test::InstallazioneProva>();
-        messaggi.rispondi(vx::Pulsante::Ok);
-        stato.ResumeTiming();
-        const auto e = vx::imports::ImportaArchivioQuadrix(inst->archivio, src.dir.path());
-        if (e.soggetti != kSoggetti || e.immobili != 2 * kSoggetti)
-            stato.SkipWithError("not every taxpayer or property imported");
-        stato.PauseTiming();
-        inst.reset();
-        stato.ResumeTiming();
-    }
-    stato.counters["soggetti"] = kSoggetti;
+    ImportaSuNuoveInstallazioni(
+        stato,
+        [&](vx::Archivio& archivio) {
+            const auto e = vx::imports::ImportaArchivioQuadrix(archivio, src.dir.path());
+            if (e.soggetti != kSoggetti || e.immobili != 2 * kSoggetti)
+                stato.SkipWithError("not every taxpayer or property imported");
+        },
+        [&] { messaggi.rispondi(vx::Pulsante::Ok); });
 }
 
 void BM_CopiaGrezzaICI(benchmark::State& stato)
