@@ -2,6 +2,7 @@
 #include "core/ui/Gestori.h"
 
 #include "entry/DialoghiPeriodi.h"
+#include "entry/ui/FinestraTabella.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -39,16 +40,7 @@ TCalcolaQuotaForm::TCalcolaQuotaForm(QWidget* parent) : QDialog(parent)
     riga->addWidget(cxTextEditPERCENTUALE);
     riga->addWidget(new QLabel(QStringLiteral("%"), this));
     v->addLayout(riga);
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addStretch();
-    cxButtonOK = new QPushButton(QStringLiteral("OK"), this);
-    cxButtonOK->setObjectName(QStringLiteral("cxButtonOK"));
-    cxButtonOK->setDefault(true);
-    cxButtonANNULLA = new QPushButton(QStringLiteral("Annulla"), this);
-    cxButtonANNULLA->setObjectName(QStringLiteral("cxButtonANNULLA"));
-    pulsanti->addWidget(cxButtonOK);
-    pulsanti->addWidget(cxButtonANNULLA);
-    v->addLayout(pulsanti);
+    AggiungiOkAnnulla(this, v, cxButtonOK, cxButtonANNULLA, true);
 
     Collega(cxSpinEditDIVENDO, &QSpinBox::valueChanged, this, &TCalcolaQuotaForm::cxSpinEditPropertiesChange);
     Collega(cxSpinEditDIVORE, &QSpinBox::valueChanged, this, &TCalcolaQuotaForm::cxSpinEditPropertiesChange);

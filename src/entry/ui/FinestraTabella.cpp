@@ -28,6 +28,21 @@ void DisponiConPulsanti(QWidget* finestra, QLayout* corpo, std::initializer_list
     v->addLayout(riga);
 }
 
+void AggiungiOkAnnulla(QWidget* finestra, QBoxLayout* v, QPushButton*& ok, QPushButton*& annulla, bool okPredefinito)
+{
+    auto* riga = new QHBoxLayout;
+    riga->addStretch();
+    ok = new QPushButton(QStringLiteral("OK"), finestra);
+    ok->setObjectName(QStringLiteral("cxButtonOK"));
+    if (okPredefinito)
+        ok->setDefault(true);
+    annulla = new QPushButton(QStringLiteral("Annulla"), finestra);
+    annulla->setObjectName(QStringLiteral("cxButtonANNULLA"));
+    riga->addWidget(ok);
+    riga->addWidget(annulla);
+    v->addLayout(riga);
+}
+
 QMenu* MenuAppendiElimina(QWidget* finestra, const QString& appendi, const QString& elimina, QAction*& azioneAppendi,
                           QAction*& azioneElimina)
 {

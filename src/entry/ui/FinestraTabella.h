@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 class QAction;
+class QBoxLayout;
 class QLayout;
 class QMenu;
 class QPushButton;
@@ -17,6 +18,10 @@ QPushButton* NuovoPulsante(QWidget* padre, const QString& testo, const QString& 
 
 // Lays out `finestra` as `corpo` above a row of `pulsanti` on the right.
 void DisponiConPulsanti(QWidget* finestra, QLayout* corpo, std::initializer_list<QPushButton*> pulsanti);
+
+// Adds to `v` a row of OK and Annulla on the right (cxButtonOK, cxButtonANNULLA of
+// `finestra`); OK is the default button when `okPredefinito`.
+void AggiungiOkAnnulla(QWidget* finestra, QBoxLayout* v, QPushButton*& ok, QPushButton*& annulla, bool okPredefinito);
 
 // A menu of `finestra` with the actions adding (Ctrl+Ins) and removing (Ctrl+Del) a row,
 // their shortcuts working on the whole window.

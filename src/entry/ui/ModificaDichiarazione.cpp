@@ -2,12 +2,12 @@
 
 #include "core/ui/Gestori.h"
 #include "entry/Dichiarazioni.h"
+#include "entry/ui/FinestraTabella.h"
 #include "platform/Table.h"
 #include "tax/ui/EditData.h"
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,16 +49,7 @@ TModificaDichiarazioneForm::TModificaDichiarazioneForm(db::Table& dichiarazioni,
     form->addRow(QStringLiteral("Data di stampa:"), cxDateEditDATA);
     form->addRow(QStringLiteral("Anno di riferimento:"), cxComboBoxANNO);
     v->addLayout(form);
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addStretch();
-    cxButtonOK = new QPushButton(QStringLiteral("OK"), this);
-    cxButtonOK->setObjectName(QStringLiteral("cxButtonOK"));
-    cxButtonOK->setDefault(true);
-    cxButtonANNULLA = new QPushButton(QStringLiteral("Annulla"), this);
-    cxButtonANNULLA->setObjectName(QStringLiteral("cxButtonANNULLA"));
-    pulsanti->addWidget(cxButtonOK);
-    pulsanti->addWidget(cxButtonANNULLA);
-    v->addLayout(pulsanti);
+    AggiungiOkAnnulla(this, v, cxButtonOK, cxButtonANNULLA, true);
 
     if (append) {
         cxLookupComboBoxCOMUNE->setCurrentIndex(-1);

@@ -2,13 +2,13 @@
 
 #include "core/ui/Gestori.h"
 #include "entry/Dichiarazioni.h"
+#include "entry/ui/FinestraTabella.h"
 #include "platform/Table.h"
 #include "tax/ui/EditData.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -35,15 +35,7 @@ TModificaRegDocForm::TModificaRegDocForm(db::Table& documenti, QWidget* parent) 
     cxMemoNOTE->setObjectName(QStringLiteral("cxMemoNOTE"));
     g->addWidget(cxMemoNOTE);
     v->addWidget(gruppo, 1);
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addStretch();
-    cxButtonOK = new QPushButton(QStringLiteral("OK"), this);
-    cxButtonOK->setObjectName(QStringLiteral("cxButtonOK"));
-    cxButtonANNULLA = new QPushButton(QStringLiteral("Annulla"), this);
-    cxButtonANNULLA->setObjectName(QStringLiteral("cxButtonANNULLA"));
-    pulsanti->addWidget(cxButtonOK);
-    pulsanti->addWidget(cxButtonANNULLA);
-    v->addLayout(pulsanti);
+    AggiungiOkAnnulla(this, v, cxButtonOK, cxButtonANNULLA, false);
 
     const RecordRegistro r = LeggiRecordRegistro(documenti);
     cxMemoNOTE->setPlainText(r.note);

@@ -1,9 +1,9 @@
 #include "entry/ui/PrelevaImmobili.h"
 
 #include "core/ui/Gestori.h"
+#include "entry/ui/FinestraTabella.h"
 #include "platform/Messaggi.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
@@ -51,15 +51,7 @@ TPrelevaImmobiliForm::TPrelevaImmobiliForm(const ElencoPrelievo& elenco, CopiaFn
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     QAction* tutto = PopupMenu1->addAction(QStringLiteral("Seleziona tutto"));
     QAction* niente = PopupMenu1->addAction(QStringLiteral("Deseleziona tutto"));
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addStretch();
-    cxButtonOK = new QPushButton(QStringLiteral("OK"), this);
-    cxButtonOK->setObjectName(QStringLiteral("cxButtonOK"));
-    cxButtonANNULLA = new QPushButton(QStringLiteral("Annulla"), this);
-    cxButtonANNULLA->setObjectName(QStringLiteral("cxButtonANNULLA"));
-    pulsanti->addWidget(cxButtonOK);
-    pulsanti->addWidget(cxButtonANNULLA);
-    v->addLayout(pulsanti);
+    AggiungiOkAnnulla(this, v, cxButtonOK, cxButtonANNULLA, false);
 
     Collega(tutto, &QAction::triggered, this, &TPrelevaImmobiliForm::SelezionaTutto1Click);
     Collega(niente, &QAction::triggered, this, &TPrelevaImmobiliForm::DeselezionaTutto1Click);
