@@ -10,16 +10,9 @@
 #include <zip.h>
 
 using namespace vx::services;
+using vx::test::ScriviFile;
 
 namespace {
-
-void Scrivi(const QString& p, const QByteArray& testo)
-{
-    QDir().mkpath(QFileInfo(p).path());
-    QFile f(p);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(testo);
-}
 
 QByteArray Leggi(const QString& p)
 {
@@ -62,11 +55,11 @@ struct Archivio {
     QString fuori = dir.sub("fuori");
     Archivio()
     {
-        Scrivi(dati + "/archivio.db", "tabelle");
-        Scrivi(dati + "/.nascosto", "h");
-        Scrivi(dati + "/DOCUMENTI/1/F24.PDF", "pdf");
-        Scrivi(dati + "/DOCUMENTI/2/sub/LETTERA.RTF", "rtf");
-        Scrivi(fuori + "/segreto.txt", "segreto");
+        ScriviFile(dati + "/archivio.db", "tabelle");
+        ScriviFile(dati + "/.nascosto", "h");
+        ScriviFile(dati + "/DOCUMENTI/1/F24.PDF", "pdf");
+        ScriviFile(dati + "/DOCUMENTI/2/sub/LETTERA.RTF", "rtf");
+        ScriviFile(fuori + "/segreto.txt", "segreto");
         QFile::link(fuori + "/segreto.txt", dati + "/collegamento.txt");
         QFile::link(fuori, dati + "/DOCUMENTI/cartellafuori");
     }
@@ -104,7 +97,7 @@ TEST(Backup, UnFileEsistenteVieneSostituitoSenzaResidui)
 {
     Archivio a;
     const QString p = a.dir.file("backup.zip");
-    Scrivi(p, "vecchio contenuto");
+    ScriviFile(p, "vecchio contenuto");
     EXPECT_EQ(CreaBackup(a.dati, p, false), BackupEseguito);
     EXPECT_EQ(Voci(p).size(), 2);
     EXPECT_EQ(Contenuto(a.dir.path()).filter(QRegularExpression("^backup")), QStringList({"backup.zip"}));
@@ -194,7 +187,7 @@ TEST(Backup, RipristinoDiUnArchivioOstileRifiutato)
     EXPECT_EQ(Contenuto(altrove), QStringList());
 
     // not a ZIP at all; a folder that is not there
-    Scrivi(dir.file("no.zip"), "PK questo non è uno zip");
+    ScriviFile(dir.file("no.zip"), "PK questo non è uno zip");
     EXPECT_EQ(RipristinaBackup(dir.file("no.zip"), dentro), BackupErrore);
     EXPECT_EQ(RipristinaBackup(ArchivioOstile(dir, "b.zip", {"a.txt"}), dir.file("manca")), BackupErrore);
     // folder entries and plain ones are fine

@@ -10,16 +10,9 @@
 
 using namespace vx;
 using namespace vx::services;
+using vx::test::ScriviFile;
 
 namespace {
-
-void Scrivi(const QString& p, const QByteArray& testo)
-{
-    QDir().mkpath(QFileInfo(p).path());
-    QFile f(p);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(testo);
-}
 
 QMap<QString, QByteArray> Contenuto(const QString& archivio)
 {
@@ -55,10 +48,10 @@ ServerProduttore Client(const test::ServerProduttoreFinto& d)
 TEST(Ticket, AllegatiConLoStessoNomeInviatiEntrambi)
 {
     test::TempDir dir;
-    Scrivi(dir.file("a/nota.txt"), "prima");
-    Scrivi(dir.file("b/nota.txt"), "seconda");
-    Scrivi(dir.file("b/NOTA.TXT"), "terza");
-    Scrivi(dir.file("c/archivio"), "senza estensione");
+    ScriviFile(dir.file("a/nota.txt"), "prima");
+    ScriviFile(dir.file("b/nota.txt"), "seconda");
+    ScriviFile(dir.file("b/NOTA.TXT"), "terza");
+    ScriviFile(dir.file("c/archivio"), "senza estensione");
     const QString zip = NomeZipTicket(dir.path(), QDateTime(QDate(2021, 3, 5), QTime(9, 7, 3)));
     EXPECT_EQ(zip, dir.path() + "/TICKET_2021.03.05_09.07.03.ZIP");
     CreaZipAllegati({dir.file("a/nota.txt"), dir.file("b/nota.txt"), dir.file("b/NOTA.TXT"), dir.file("c/archivio")}, zip);
@@ -117,7 +110,7 @@ TEST(Ticket, LoginEInvioAlServer)
     EXPECT_EQ(doppio.richieste().first().parametro("password"), "p=w d&%");
 
     test::TempDir dir;
-    Scrivi(dir.file("a.txt"), "allegato");
+    ScriviFile(dir.file("a.txt"), "allegato");
     const QString zip = dir.file("TICKET_1.ZIP");
     CreaZipAllegati({dir.file("a.txt")}, zip);
     DatiTicket t;

@@ -20,16 +20,9 @@
 
 using namespace vx;
 using namespace vx::services;
+using vx::test::ScriviFile;
 
 namespace {
-
-void Scrivi(const QString& p, const QByteArray& testo)
-{
-    QDir().mkpath(QFileInfo(p).path());
-    QFile f(p);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(testo);
-}
 
 // The wizard on the server double, past its connection page.
 struct Ticket {
@@ -148,8 +141,8 @@ TEST(AssistenzaTicket, TicketConAllegatiInviato)
     EXPECT_FALSE(t.f.cxButtonINDIETRO->isEnabled());
     t.avanti();
 
-    Scrivi(t.dir.file("a/nota.txt"), "uno");
-    Scrivi(t.dir.file("b/nota.txt"), "due");
+    ScriviFile(t.dir.file("a/nota.txt"), "uno");
+    ScriviFile(t.dir.file("b/nota.txt"), "due");
     t.f.scegliFile = [&](QWidget*) { return QStringList{t.dir.file("a/nota.txt"), t.dir.file("b/nota.txt")}; };
     QTest::mouseClick(t.f.cxButtonADD, Qt::LeftButton);
     EXPECT_EQ(t.f.cxGridALLEGATI->count(), 2);
@@ -187,7 +180,7 @@ TEST(AssistenzaTicket, AllegatiTroppoGrandiNonInviati)
     t.descrivi();
     QByteArray casuali(16 * 1024 * 1024 + 4096, Qt::Uninitialized);
     QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(casuali.data()), casuali.size() / 4);
-    Scrivi(t.dir.file("grande.bin"), casuali);
+    ScriviFile(t.dir.file("grande.bin"), casuali);
     t.f.AggiungiAllegati({t.dir.file("grande.bin")});
     QTest::mouseClick(t.f.cxButtonINVIA, Qt::LeftButton);
     EXPECT_TRUE(t.messaggi.ultimo().testo.startsWith("La dimensione del file creato è pari a 16,0 Mb"));

@@ -1,7 +1,11 @@
 #pragma once
+#include <QByteArray>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace vx::test {
 
@@ -21,5 +25,14 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// Writes `testo` as the whole file at `percorso`, making its folders first.
+inline void ScriviFile(const QString& percorso, const QByteArray& testo)
+{
+    QDir().mkpath(QFileInfo(percorso).path());
+    QFile f(percorso);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(testo);
+}
 
 } // namespace vx::test
