@@ -6,6 +6,7 @@
 #include "entry/ui/EditoriDati.h"
 #include "entry/ui/TabellaComuni.h"
 #include "support/MessaggiScriptati.h"
+#include "support/MostraFinestra.h"
 #include "tax/Aliquote.h"
 
 #include <QAction>
@@ -23,13 +24,6 @@ using namespace vx;
 using namespace vx::test;
 
 namespace {
-
-void Mostra(QWidget& w)
-{
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    QApplication::processEvents();
-}
 
 int RigaDi(QAbstractItemView* g, int colonna, const QString& testo)
 {

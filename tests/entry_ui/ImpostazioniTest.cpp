@@ -7,6 +7,7 @@
 #include "entry/ui/Impostazioni.h"
 #include "entry/ui/InfoSistemaForm.h"
 #include "support/MessaggiScriptati.h"
+#include "support/MostraFinestra.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,13 +22,6 @@ using namespace vx;
 using namespace vx::test;
 
 namespace {
-
-void Mostra(QWidget& w)
-{
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    QApplication::processEvents();
-}
 
 class ImpostazioniTest : public ArchivioProva {
 protected:

@@ -7,6 +7,7 @@
 #include "entry/ui/TabellaIntermediari.h"
 #include "entry/ui/EditoriDati.h"
 #include "support/MessaggiScriptati.h"
+#include "support/MostraFinestra.h"
 #include "support/QuandoAppare.h"
 
 #include <QAction>
@@ -23,13 +24,6 @@ using namespace vx;
 using namespace vx::test;
 
 namespace {
-
-void Mostra(QWidget& w)
-{
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    QApplication::processEvents();
-}
 
 void ClicRiga(QAbstractItemView* g, int riga, Qt::KeyboardModifiers m = Qt::NoModifier)
 {
