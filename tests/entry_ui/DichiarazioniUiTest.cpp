@@ -18,6 +18,7 @@
 #include "entry/ui/PrelevaImmobili.h"
 #include "support/ApriRegistrato.h"
 #include "support/AvvioMainForm.h"
+#include "support/EstensioniRiepilogo.h"
 #include "support/MessaggiScriptati.h"
 #include "tax/Riepilogo.h"
 #include "tax/ui/EditData.h"
@@ -86,9 +87,7 @@ protected:
 
     ConMessaggiScriptati box;
     CalcoloContato calcolo;
-    struct : InterfacciaEstensioniAvvio {
-        void CreaTabelleRiepilogo(const Archivio&, db::Table& r, db::Table& t) override { vx::CreaTabelleRiepilogo(r, t); }
-    } estensioni;
+    test::EstensioniRiepilogo estensioni;
     Impostazioni impostazioni;
     std::unique_ptr<TMainForm> finestra;
     DialoghiDichiarazione* dialoghi = nullptr;

@@ -14,6 +14,7 @@
 #include <QStackedWidget>
 #include "platform/Errors.h"
 #include "support/AvvioMainForm.h"
+#include "support/EstensioniRiepilogo.h"
 #include "support/MessaggiScriptati.h"
 #include "tax/Riepilogo.h"
 
@@ -57,10 +58,7 @@ protected:
 
     ConMessaggiScriptati box;
     CalcoloContato calcolo;
-    // the computation's summary tables, as the program's start-up creates them
-    struct : InterfacciaEstensioniAvvio {
-        void CreaTabelleRiepilogo(const Archivio&, db::Table& r, db::Table& d) override { vx::CreaTabelleRiepilogo(r, d); }
-    } estensioni;
+    test::EstensioniRiepilogo estensioni;
     Impostazioni impostazioni;
     std::unique_ptr<TMainForm> finestra;
     InserimentoDati* dati = nullptr;

@@ -12,6 +12,7 @@
 #include "reports/ui/LettereForm.h"
 #include "support/ApriRegistrato.h"
 #include "support/AvvioMainForm.h"
+#include "support/EstensioniRiepilogo.h"
 #include "support/MessaggiScriptati.h"
 #include "tax/Riepilogo.h"
 #include "tax/ui/EditData.h"
@@ -55,9 +56,7 @@ protected:
     test::ApriRegistrato apri;
     ConMessaggiScriptati box;
     CalcoloContato calcolo;
-    struct : InterfacciaEstensioniAvvio {
-        void CreaTabelleRiepilogo(const Archivio&, db::Table& r, db::Table& t) override { vx::CreaTabelleRiepilogo(r, t); }
-    } estensioni;
+    test::EstensioniRiepilogo estensioni;
     Impostazioni impostazioni;
     std::unique_ptr<TMainForm> finestra;
     QString cartella;

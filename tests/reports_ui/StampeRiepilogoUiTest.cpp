@@ -9,6 +9,7 @@
 #include "reports/ui/StampeRiepilogo.h"
 #include "support/ApriRegistrato.h"
 #include "support/AvvioMainForm.h"
+#include "support/EstensioniRiepilogo.h"
 #include "support/LetturaDocumenti.h"
 #include "support/MessaggiScriptati.h"
 #include "tax/Riepilogo.h"
@@ -55,9 +56,7 @@ protected:
     ApriDocumentoImpostato apriImpostato{apri};
     ConMessaggiScriptati box;
     CalcoloContato calcolo;
-    struct : InterfacciaEstensioniAvvio {
-        void CreaTabelleRiepilogo(const Archivio&, db::Table& r, db::Table& t) override { vx::CreaTabelleRiepilogo(r, t); }
-    } estensioni;
+    test::EstensioniRiepilogo estensioni;
     Impostazioni impostazioni;
     std::unique_ptr<TMainForm> finestra;
 };
