@@ -5,7 +5,6 @@
 #include "platform/pdf/ModuloPdf.h"
 #include "tax/CodiciTributo.h"
 
-#include <QDir>
 
 namespace vx::f24 {
 
@@ -287,32 +286,15 @@ ValoriModelloF24 CompilaPosizioniModificabile(const AnagraficaF24& a, const std:
 
 void StampaPDFModificabile(CorsaModelloF24& corsa)
 {
-    const SezioneIMU sezione = corsa.PreparaSezioneIMU();
-    const AnagraficaF24 anagrafica = LeggiAnagraficaF24(corsa.soggetti);
-    size_t prossima = 0;
-
     StampaModello stampa;
-    stampa.cartellaModello = QDir(corsa.archivio.cartelle().sistema).filePath(QString::fromLatin1(CartellaModelloF24));
     stampa.tabella = TabellaPosizioniModificabile;
     stampa.modificabile = true;
-    stampa.intestazione = corsa.Intestazione();
-    stampa.cartellaTemporanea = corsa.archivio.cartelle().temp;
-    stampa.informazioni = InformazioniModelloF24(corsa.archivio);
-    stampa.documento = corsa.Documento();
-    stampa.silenzioso = corsa.argomenti.lSilent;
-    const QString file = EseguiStampaModello(
-        corsa.archivio, stampa, corsa.nCopie,
-        [&](CompilatorePosizioni& valori, int) {
-            const ValoriModelloF24 v = CompilaPosizioniModificabile(anagrafica, sezione.linee, prossima);
-            for (const ValorePosizione& x : v.valori)
-                valori.ImpostaValore(x.testo, x.righe);
-            if (v.totale > 0)
-                corsa.lAlmenoUno = true;
-            return v.totale > 0;
+    StampaSlipF24(
+        corsa, stampa,
+        [](const AnagraficaF24& anagrafica, const std::vector<LineaIMU>& linee, size_t& prossima) {
+            return CompilaPosizioniModificabile(anagrafica, linee, prossima);
         },
         DisegnoModificabile(corsa.argomenti.nModCount));
-    if (!file.isEmpty() || corsa.argomenti.lSilent)
-        corsa.cResult = file;
 }
 
 } // namespace vx::f24

@@ -147,13 +147,12 @@ RichiestaDocumento CorsaModelloF24::Documento() const
     return r;
 }
 
-void StampaPDF(CorsaModelloF24& corsa)
+void StampaSlipF24(CorsaModelloF24& corsa, StampaModello stampa, const CompilazioneF24& compila, const DisegnoSlip& disegna)
 {
     const SezioneIMU sezione = corsa.PreparaSezioneIMU();
     const AnagraficaF24 anagrafica = LeggiAnagraficaF24(corsa.soggetti);
     size_t prossima = 0;
 
-    StampaModello stampa;
     stampa.cartellaModello = Percorso(corsa.archivio.cartelle().sistema, QString::fromLatin1(CartellaModelloF24));
     stampa.intestazione = corsa.Intestazione();
     stampa.cartellaTemporanea = corsa.archivio.cartelle().temp;
@@ -161,16 +160,25 @@ void StampaPDF(CorsaModelloF24& corsa)
     stampa.documento = corsa.Documento();
     stampa.silenzioso = corsa.argomenti.lSilent;
     const QString file = EseguiStampaModello(
-        corsa.archivio, stampa, corsa.nCopie, [&](CompilatorePosizioni& valori, int) {
-            const ValoriModelloF24 v = CompilaPosizioni(anagrafica, sezione.linee, prossima);
+        corsa.archivio, stampa, corsa.nCopie,
+        [&](CompilatorePosizioni& valori, int) {
+            const ValoriModelloF24 v = compila(anagrafica, sezione.linee, prossima);
             for (const ValorePosizione& x : v.valori)
                 valori.ImpostaValore(x.testo, x.righe);
             if (v.totale > 0)
                 corsa.lAlmenoUno = true;
             return v.totale > 0;
-        });
+        },
+        disegna);
     if (!file.isEmpty() || corsa.argomenti.lSilent)
         corsa.cResult = file;
+}
+
+void StampaPDF(CorsaModelloF24& corsa)
+{
+    StampaSlipF24(corsa, {}, [](const AnagraficaF24& anagrafica, const std::vector<LineaIMU>& linee, size_t& prossima) {
+        return CompilaPosizioni(anagrafica, linee, prossima);
+    });
 }
 
 QString EseguiModelloF24(const Archivio& archivio, db::Table& soggetti, const ArgomentiModelloF24& argomenti,

@@ -1,4 +1,5 @@
 #pragma once
+#include "f24/ModelliPdf.h"
 #include "f24/SezioneIMU.h"
 #include "platform/pdf/DocumentoPdf.h"
 
@@ -90,6 +91,15 @@ QString EseguiModelloF24(const Archivio& archivio, db::Table& soggetti, const Ar
 // The printed slips of a run on the "\MODELLOF24" model (three pages per slip of four
 // lines, merged), through the documents protocol.
 void StampaPDF(CorsaModelloF24& corsa);
+
+// The values of one slip, consuming lines from `prossima` on.
+using CompilazioneF24 =
+    std::function<ValoriModelloF24(const AnagraficaF24& anagrafica, const std::vector<LineaIMU>& linee, size_t& prossima)>;
+
+// The slips of a run on the "\MODELLOF24" model, `stampa` giving the table of positions
+// and the kind of model: each filled by `compila`, drawn by `disegna`, merged, through
+// the documents protocol.
+void StampaSlipF24(CorsaModelloF24& corsa, StampaModello stampa, const CompilazioneF24& compila, const DisegnoSlip& disegna = {});
 
 // The files' pages in list order, one document; `avanzamento` after each file. ErrorePdf
 // when a file cannot be read.
