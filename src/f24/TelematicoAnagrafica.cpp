@@ -22,30 +22,42 @@ QString Natura(db::Table& t)
     return Testo(t, "NATURA") == PersonaFisica ? PersonaFisica : PersonaGiuridica;
 }
 
+// What taxpayers and intermediaries keep alike: code, name and nature, then the birth
+// data of a natural person or the registered office of a legal one.
+SoggettoTelematico LeggiSoggetto(db::Table& t)
+{
+    SoggettoTelematico s;
+    s.natura = Natura(t);
+    s.codFis = Testo(t, "CODFIS");
+    s.cognomeRagSoc = Testo(t, "COGNOME-RAGSOC");
+    if (s.personaFisica()) {
+        s.nome = Testo(t, "NOME");
+        s.sesso = MaiuscoleAZ(Testo(t, "SESSO").left(1));
+        s.ddinas = t.fieldByName(QStringLiteral("DDINAS")).asDate();
+        s.ldinas = Testo(t, "LDINAS");
+        s.pdinas = Testo(t, "PDINAS");
+    } else {
+        s.lSedeLegale = Testo(t, "LSEDELEG");
+        s.pSedeLegale = Testo(t, "PSEDELEG");
+        s.iSedeLegale = Testo(t, "ISEDELEG");
+        s.capSedeLegale = Testo(t, "CAPSEDELEG");
+    }
+    return s;
+}
+
 } // namespace
 
 AnagraficaTelematica PreparaAnagrafica(db::Table& soggetti, const QDate& oggi)
 {
     AnagraficaTelematica a;
+    a.contribuente = LeggiSoggetto(soggetti);
     SoggettoTelematico& c = a.contribuente;
-    c.natura = Natura(soggetti);
-    c.codFis = Testo(soggetti, "CODFIS");
-    c.cognomeRagSoc = Testo(soggetti, "COGNOME-RAGSOC");
     if (c.personaFisica()) {
-        c.nome = Testo(soggetti, "NOME");
-        c.sesso = MaiuscoleAZ(Testo(soggetti, "SESSO").left(1));
-        c.ddinas = soggetti.fieldByName(QStringLiteral("DDINAS")).asDate();
-        c.ldinas = Testo(soggetti, "LDINAS");
-        c.pdinas = Testo(soggetti, "PDINAS");
         c.lFiscale = Testo(soggetti, "LDIRES");
         c.pFiscale = Testo(soggetti, "PDIRES");
         c.iFiscale = Unisci(Testo(soggetti, "IDIRES"), Testo(soggetti, "NCIVICODIRES"));
         c.capFiscale = Testo(soggetti, "CAPDIRES");
     } else {
-        c.lSedeLegale = Testo(soggetti, "LSEDELEG");
-        c.pSedeLegale = Testo(soggetti, "PSEDELEG");
-        c.iSedeLegale = Testo(soggetti, "ISEDELEG");
-        c.capSedeLegale = Testo(soggetti, "CAPSEDELEG");
         c.lFiscale = c.lSedeLegale;
         c.pFiscale = c.pSedeLegale;
         c.iFiscale = Unisci(c.iSedeLegale, Testo(soggetti, "NCIVICOSEDELEG"));
@@ -58,22 +70,7 @@ AnagraficaTelematica PreparaAnagrafica(db::Table& soggetti, const QDate& oggi)
 
 SoggettoTelematico CaricaIntermediario(db::Table& intermediari)
 {
-    SoggettoTelematico s;
-    s.codFis = Testo(intermediari, "CODFIS");
-    s.cognomeRagSoc = Testo(intermediari, "COGNOME-RAGSOC");
-    s.natura = Natura(intermediari);
-    if (s.personaFisica()) {
-        s.nome = Testo(intermediari, "NOME");
-        s.sesso = MaiuscoleAZ(Testo(intermediari, "SESSO").left(1));
-        s.ddinas = intermediari.fieldByName(QStringLiteral("DDINAS")).asDate();
-        s.ldinas = Testo(intermediari, "LDINAS");
-        s.pdinas = Testo(intermediari, "PDINAS");
-    } else {
-        s.lSedeLegale = Testo(intermediari, "LSEDELEG");
-        s.pSedeLegale = Testo(intermediari, "PSEDELEG");
-        s.iSedeLegale = Testo(intermediari, "ISEDELEG");
-        s.capSedeLegale = Testo(intermediari, "CAPSEDELEG");
-    }
+    SoggettoTelematico s = LeggiSoggetto(intermediari);
     s.lFiscale = Testo(intermediari, "LFISCALE");
     s.pFiscale = Testo(intermediari, "PFISCALE");
     s.iFiscale = Testo(intermediari, "IFISCALE");
