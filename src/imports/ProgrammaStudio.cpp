@@ -400,28 +400,24 @@ int ImportaSoggettiQIRA(db::Table& soggetti, const PacchettoDati& pacchetto)
             Scrivi(soggetti, QStringLiteral("NATURA"), Testo(r, "TIPOLOGIA"));
             Scrivi(soggetti, QStringLiteral("TELEFONO"), Testo(r, "TELEFONO"));
             Scrivi(soggetti, QStringLiteral("EMAIL"), Testo(r, "EMAIL"));
+            // the address is a person's residence, a company's registered office
+            const QString sede = persona ? QStringLiteral("DIRES") : QStringLiteral("SEDELEG");
+            Scrivi(soggetti, "L" + sede, MaiuscoleAZ(Testo(r, "LDIRES")));
+            Scrivi(soggetti, "P" + sede, Testo(r, "PDIRES"));
+            Scrivi(soggetti, "I" + sede, Testo(r, "IDIRES"));
+            Scrivi(soggetti, "NCIVICO" + sede, Testo(r, "NCIVICO"));
+            Scrivi(soggetti, "CAP" + sede, Testo(r, "CAPDIRES"));
+            QString nazione = Testo(r, "NAZIONEDIRES");
+            if (persona && (nazione.isEmpty() || nazione.compare(QLatin1String("ITALIA"), Qt::CaseInsensitive) == 0))
+                nazione = QStringLiteral("italiana");
+            Scrivi(soggetti, "NAZIONE" + sede, nazione);
             if (persona) {
-                Scrivi(soggetti, QStringLiteral("LDIRES"), MaiuscoleAZ(Testo(r, "LDIRES")));
-                Scrivi(soggetti, QStringLiteral("PDIRES"), Testo(r, "PDIRES"));
-                Scrivi(soggetti, QStringLiteral("IDIRES"), Testo(r, "IDIRES"));
-                Scrivi(soggetti, QStringLiteral("NCIVICODIRES"), Testo(r, "NCIVICO"));
-                Scrivi(soggetti, QStringLiteral("CAPDIRES"), Testo(r, "CAPDIRES"));
-                QString nazione = Testo(r, "NAZIONEDIRES");
-                if (nazione.isEmpty() || nazione.compare(QLatin1String("ITALIA"), Qt::CaseInsensitive) == 0)
-                    nazione = QStringLiteral("italiana");
-                Scrivi(soggetti, QStringLiteral("NAZIONEDIRES"), nazione);
                 Scrivi(soggetti, QStringLiteral("LDINAS"), MaiuscoleAZ(Testo(r, "LDINAS")));
                 Scrivi(soggetti, QStringLiteral("PDINAS"), Testo(r, "PDINAS"));
                 ScriviData(soggetti, QStringLiteral("DDINAS"), r.value(QStringLiteral("DDINAS")));
                 Scrivi(soggetti, QStringLiteral("SESSO"), Testo(r, "SESSO"));
                 Scrivi(soggetti, QStringLiteral("SCIVILE"), Testo(r, "SCIVILE"));
             } else {
-                Scrivi(soggetti, QStringLiteral("LSEDELEG"), MaiuscoleAZ(Testo(r, "LDIRES")));
-                Scrivi(soggetti, QStringLiteral("PSEDELEG"), Testo(r, "PDIRES"));
-                Scrivi(soggetti, QStringLiteral("ISEDELEG"), Testo(r, "IDIRES"));
-                Scrivi(soggetti, QStringLiteral("NCIVICOSEDELEG"), Testo(r, "NCIVICO"));
-                Scrivi(soggetti, QStringLiteral("CAPSEDELEG"), Testo(r, "CAPDIRES"));
-                Scrivi(soggetti, QStringLiteral("NAZIONESEDELEG"), Testo(r, "NAZIONEDIRES"));
                 Scrivi(soggetti, QStringLiteral("PIVA"), Testo(r, "PARTITAIVA"));
             }
         });
