@@ -2,6 +2,7 @@
 
 #include "core/Documenti.h"
 #include "core/EsportaGriglia.h"
+#include "core/ui/Clessidra.h"
 #include "core/ui/Griglia.h"
 #include "core/ui/MainForm.h"
 #include "core/ui/PaginaImmobili.h"
@@ -9,7 +10,6 @@
 #include "core/ui/PagineCalcolo.h"
 #include "core/ui/Azioni.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -47,12 +47,6 @@ public:
 private:
     QWidget& m_w;
     bool m_prima;
-};
-
-class Clessidra {
-public:
-    Clessidra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Clessidra() { QApplication::restoreOverrideCursor(); }
 };
 
 // Shown columns of the grid, in view order.

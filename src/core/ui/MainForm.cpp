@@ -1,4 +1,5 @@
 #include "core/ui/MainForm.h"
+#include "core/ui/Clessidra.h"
 #include "core/ui/RicercaVeloceGriglia.h"
 #include "core/ui/Skin.h"
 
@@ -42,12 +43,6 @@
 namespace vx {
 
 namespace {
-
-// Hourglass for the length of a scope.
-struct Clessidra {
-    Clessidra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Clessidra() { QApplication::restoreOverrideCursor(); }
-};
 
 // Painting of a widget suspended for the length of a scope (a layout update).
 struct AggiornamentoLayout {

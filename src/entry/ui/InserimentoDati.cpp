@@ -5,6 +5,7 @@
 #include "core/DatiMainForm.h"
 #include "core/Routines.h"
 #include "core/ui/Azioni.h"
+#include "core/ui/Clessidra.h"
 #include "core/ui/Gestori.h"
 #include "core/ui/Griglia.h"
 #include "core/ui/MainForm.h"
@@ -19,7 +20,6 @@
 #include "entry/ui/Provenienza.h"
 #include "entry/ui/Utilizzo.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QScrollArea>
@@ -32,11 +32,6 @@ namespace vx {
 using db::Table;
 
 namespace {
-
-struct Clessidra {
-    Clessidra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Clessidra() { QApplication::restoreOverrideCursor(); }
-};
 
 bool Corrente(Table& t) { return t.active() && !t.isEmpty(); }
 

@@ -1,24 +1,17 @@
 #include "reports/ui/AzioniElenchi.h"
 
 #include "core/ui/Azioni.h"
+#include "core/ui/Clessidra.h"
 #include "core/ui/MainForm.h"
 #include "reports/ElenchiSoggetti.h"
 #include "reports/SchedeImmobili.h"
 #include "reports/ui/StampaRegistroDocumenti.h"
-
-#include <QApplication>
 
 #include <optional>
 
 namespace vx {
 
 namespace {
-
-class Clessidra {
-public:
-    Clessidra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Clessidra() { QApplication::restoreOverrideCursor(); }
-};
 
 // The property panel's handlers off while a report walks the window's properties; the
 // after-scroll handler runs once at the end, also after an error.

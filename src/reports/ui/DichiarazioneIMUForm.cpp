@@ -1,20 +1,16 @@
 #include "reports/ui/DichiarazioneIMUForm.h"
 
 #include "core/ui/Azioni.h"
+#include "core/ui/Clessidra.h"
 #include "core/ui/MainForm.h"
 #include "reports/DichiarazioneIMU.h"
-
-#include <QApplication>
 
 namespace vx {
 
 void EseguiStampaDichiarazione(TMainForm& finestra)
 {
     finestra.repaint();
-    struct Clessidra {
-        Clessidra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-        ~Clessidra() { QApplication::restoreOverrideCursor(); }
-    } clessidra;
+    Clessidra clessidra;
     StampaDichiarazioneIMU(finestra.avvio().archivio(), finestra.dati());
 }
 

@@ -5,6 +5,7 @@
 #include "core/InfoSistema.h"
 #include "core/Navigazione.h"
 #include "core/ui/Azioni.h"
+#include "core/ui/Clessidra.h"
 #include "core/ui/Gestori.h"
 #include "core/ui/MainForm.h"
 #include "platform/Messaggi.h"
@@ -12,7 +13,6 @@
 #include "platform/Settings.h"
 #include "platform/Table.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -58,11 +58,6 @@ QCheckBox* Casella(QWidget* parent, const QString& testo)
     c->setProperty("testo", testo);
     return c;
 }
-
-struct Clessidra {
-    Clessidra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Clessidra() { QApplication::restoreOverrideCursor(); }
-};
 
 const QString TestoFile = QStringLiteral(
     "Trascinare i file qui per allegarli al ticket. E' anche possibile aggiungere file usando la funzione Aggiungi "

@@ -7,6 +7,7 @@
 #include "core/Documenti.h"
 #include "core/Navigazione.h"
 #include "core/ui/Azioni.h"
+#include "core/ui/Clessidra.h"
 #include "core/ui/Gestori.h"
 #include "core/ui/MainForm.h"
 #include "platform/Orologio.h"
@@ -17,7 +18,6 @@
 #include "platform/Formati.h"
 #include "platform/Messaggi.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -56,12 +56,6 @@ QString Kb(qint64 byte)
 {
     return Formati::intero(byte / 1024, true);
 }
-
-// The wait cursor for the length of a scope.
-struct Clessidra {
-    Clessidra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Clessidra() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "tax/ui/AggiornamentoAliquoteForm.h"
 
 #include "core/Archivio.h"
+#include "core/ui/Clessidra.h"
 #include "core/ui/Gestori.h"
 #include "platform/Messaggi.h"
 
@@ -16,15 +17,6 @@
 namespace vx {
 
 namespace {
-
-// The hourglass for a scope, also on error.
-class Clessidra {
-public:
-    Clessidra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Clessidra() { QApplication::restoreOverrideCursor(); }
-    Clessidra(const Clessidra&) = delete;
-    Clessidra& operator=(const Clessidra&) = delete;
-};
 
 SceltaFileAliquote& Scelta()
 {
