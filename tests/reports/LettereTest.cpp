@@ -13,6 +13,7 @@
 #include "support/StampaQString.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QTextDocument>
@@ -185,6 +186,23 @@ protected:
     db::Table documenti;
     QString base;
 };
+
+// A name with path characters cannot take the letter out of its folder.
+TEST_F(ComponiLetteraTest, ATaxpayersNameWithPathCharactersStaysInItsFolder)
+{
+    ApriDocumentoImpostato conApri(apri);
+    AppuntiImpostati conAppunti(appunti);
+    RigaDati soggetto = Rossi();
+    soggetto["COGNOME-RAGSOC"] = "../../ROSSI";
+    soggetto["NOME"] = "MARIO/BIS";
+    DatiLettera dati{soggetto, Immobile("12"), {}, QDate(2021, 3, 1)};
+    const QString file = ComponiLettera(ins.archivio, base, dati, 7, &documenti);
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_EQ(QFileInfo(file).absolutePath(), QFileInfo(ins.temp).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(file).fileName().startsWith("DELEGA - "));
+    EXPECT_FALSE(QFileInfo(file).fileName().contains('/'));
+    EXPECT_TRUE(QFileInfo::exists(file));
+}
 
 TEST_F(ComponiLetteraTest, RegisterOffGoesToTempWithTheTaxpayersName)
 {

@@ -155,3 +155,32 @@ TEST(CercaDeliberaIMU, PreviousYearRegulationQuestionAndNotFound)
     EXPECT_FALSE(CercaDeliberaIMU(inst.archivio, ServizioDelibere{}, "H501", "ROMA", true, false, true, false));
     EXPECT_EQ(messaggi.ultimo().testo, "Delibera IMU non trovata.");
 }
+
+// A download that fails leaves no file, and a deliberation saved earlier stays as it was.
+TEST(CercaDeliberaIMU, AFailedDownloadLeavesNoFileAndKeepsTheEarlierOne)
+{
+    test::InstallazioneProva inst;
+    ServerProduttoreFinto server;
+    ServizioDelibere servizio;
+    servizio.indirizzo = server.indirizzoHttps();
+    servizio.documenti = server.indirizzoHttp();
+    servizio.fileCA = server.fileCA();
+    const QString link = servizio.PrefissoDocumenti(2021) + "h501.pdf";
+    server.impostaRisposta(kModulo, 200, ("<table>" + Riga("IMU", link) + "</table>").toUtf8());
+    server.impostaRisposta(QUrl(link).path().toUtf8(), 500, "errore interno");
+    test::ConMessaggiScriptati messaggi;
+    const QString cartella = inst.archivio.cartelle().temp + "/DELIBERE";
+
+    EXPECT_TRUE(CercaDeliberaIMU(inst.archivio, servizio, "H501", "ROMA", false, true, true, false));
+    EXPECT_TRUE(QDir(cartella).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    QFile prima(cartella + "/MILANO.pdf");
+    ASSERT_TRUE(prima.open(QIODevice::WriteOnly));
+    prima.write("%PDF-1.4 salvata prima\n%%EOF\n");
+    prima.close();
+    EXPECT_TRUE(CercaDeliberaIMU(inst.archivio, servizio, "H501", "MILANO", false, true, true, false));
+    EXPECT_EQ(QDir(cartella).entryList(QDir::Files | QDir::Hidden), QStringList{"MILANO.pdf"});
+    ASSERT_TRUE(prima.open(QIODevice::ReadOnly));
+    EXPECT_EQ(prima.readAll(), "%PDF-1.4 salvata prima\n%%EOF\n");
+    EXPECT_TRUE(messaggi.messaggi().isEmpty());
+}
