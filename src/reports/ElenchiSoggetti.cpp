@@ -211,11 +211,8 @@ Documento ElencoComuni(const Archivio& archivio)
 QString EseguiStampaElencoSoggetti(const Archivio& archivio, db::Table& soggetti, bool lStampaComuni)
 {
     const Documento doc = lStampaComuni ? ElencoComuni(archivio) : ElencoSoggetti(soggetti);
-    RichiestaStampa richiesta;
-    richiesta.titolo = lStampaComuni ? QStringLiteral("\\Elenco comuni") : QStringLiteral("\\Elenco soggetti");
-    richiesta.cartellaSoggetto = false;
-    richiesta.registra = false;
-    return EseguiStampa(archivio, doc, richiesta);
+    return EseguiStampaElenco(archivio, doc,
+                              lStampaComuni ? QStringLiteral("\\Elenco comuni") : QStringLiteral("\\Elenco soggetti"));
 }
 
 std::optional<std::vector<ImportiSoggetto>> CalcolaImportiSoggetti(db::Table& soggetti, db::Table& riepilogo,
@@ -354,11 +351,7 @@ QString EseguiStampaElencoSoggettiImporti(const Archivio& archivio, db::Table& s
     if (!importi)
         return {};
     const Documento doc = ElencoSoggettiImporti(std::move(*importi), lOrdinatiPerCF);
-    RichiestaStampa richiesta;
-    richiesta.titolo = QStringLiteral("\\Elenco soggetti (con importi)");
-    richiesta.cartellaSoggetto = false;
-    richiesta.registra = false;
-    return EseguiStampa(archivio, doc, richiesta);
+    return EseguiStampaElenco(archivio, doc, QStringLiteral("\\Elenco soggetti (con importi)"));
 }
 
 } // namespace vx

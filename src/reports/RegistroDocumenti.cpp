@@ -84,11 +84,7 @@ Documento RegistroDocumentiReport(const Archivio& archivio, const OpzioniRegistr
 QString EseguiStampaRegistro(const Archivio& archivio, const OpzioniRegistroDocumenti& opzioni)
 {
     const Documento doc = RegistroDocumentiReport(archivio, opzioni);
-    RichiestaStampa richiesta;
-    richiesta.titolo = QStringLiteral("\\REGISTRO DOCUMENTI");
-    richiesta.cartellaSoggetto = false;
-    richiesta.registra = false;
-    return EseguiStampa(archivio, doc, richiesta);
+    return EseguiStampaElenco(archivio, doc, QStringLiteral("\\REGISTRO DOCUMENTI"));
 }
 
 } // namespace vx

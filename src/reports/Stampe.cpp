@@ -48,6 +48,15 @@ QString EseguiStampa(const Archivio& archivio, Report& report, const RichiestaSt
     return EseguiStampa(archivio, report.Esegui(), r);
 }
 
+QString EseguiStampaElenco(const Archivio& archivio, const Documento& documento, const QString& titolo)
+{
+    RichiestaStampa r;
+    r.titolo = titolo;
+    r.cartellaSoggetto = false;
+    r.registra = false;
+    return EseguiStampa(archivio, documento, r);
+}
+
 QString RagioneSocialeStudio(const Archivio& archivio)
 {
     db::Table t;

@@ -43,6 +43,8 @@ QString BaseStampa(const Archivio& archivio, const RichiestaStampa& richiesta);
 QString EseguiStampa(const Archivio& archivio, report::Report& report, const RichiestaStampa& richiesta);
 // The same for a document already drawn.
 QString EseguiStampa(const Archivio& archivio, const report::Documento& documento, const RichiestaStampa& richiesta);
+// A list of the whole archive, of no taxpayer: `titolo` in TempPath, not registered.
+QString EseguiStampaElenco(const Archivio& archivio, const report::Documento& documento, const QString& titolo);
 
 // ---- The framed page of the worksheets and of the documents-register report ----
 
