@@ -38,24 +38,31 @@ TEST(ServerProduttore, AddressesComeFromTheSettings)
     EXPECT_FALSE(s.Raggiungibile(100));
 }
 
+// The rates archive over its default plain HTTP, and over HTTPS when its address says so.
 TEST(ServerProduttore, RatesRequestsGoToTheirPaths)
 {
-    ServerProduttoreFinto server;
-    server.impostaFileAliquote("H501", "<?xml version=\"1.0\"?>\r\n<comune>\r\n</comune>\r\n", QDateTime(QDate(2021, 3, 15), QTime(10, 20, 30)));
-    ServerProduttore s(Indirizzi(server));
-    const auto elenco = s.ElencoAliquote(5000);
-    EXPECT_EQ(elenco.stato, 200);
-    EXPECT_TRUE(elenco.corpo.contains("H501.xml   2021-03-15 10:20:30")) << elenco.corpo.toStdString();
-    const auto file = s.FileAliquote("H501");
-    EXPECT_EQ(file.stato, 200);
-    EXPECT_TRUE(file.corpo.startsWith("<?xml"));
-    EXPECT_EQ(s.FileAliquote("Z999").stato, 404);
-    const auto r = server.richieste();
-    ASSERT_EQ(r.size(), 3);
-    EXPECT_EQ(r[0].percorso, "/vexbin/getdir.aspx?dir=archivi/vq4/2021");
-    EXPECT_EQ(r[1].percorso, "/archivi/vq4/2021/H501.xml");
-    EXPECT_FALSE(r[1].tls);
-    EXPECT_TRUE(s.Raggiungibile(2000));
+    for (const bool https : {false, true}) {
+        SCOPED_TRACE(https ? "https" : "http");
+        ServerProduttoreFinto server;
+        server.impostaFileAliquote("H501", "<?xml version=\"1.0\"?>\r\n<comune>\r\n</comune>\r\n", QDateTime(QDate(2021, 3, 15), QTime(10, 20, 30)));
+        IndirizziServerProduttore ind = Indirizzi(server);
+        if (https)
+            ind.aliquote = server.indirizzoHttps();
+        ServerProduttore s(ind);
+        const auto elenco = s.ElencoAliquote(5000);
+        EXPECT_EQ(elenco.stato, 200);
+        EXPECT_TRUE(elenco.corpo.contains("H501.xml   2021-03-15 10:20:30")) << elenco.corpo.toStdString();
+        const auto file = s.FileAliquote("H501");
+        EXPECT_EQ(file.stato, 200);
+        EXPECT_TRUE(file.corpo.startsWith("<?xml"));
+        EXPECT_EQ(s.FileAliquote("Z999").stato, 404);
+        const auto r = server.richieste();
+        ASSERT_EQ(r.size(), 3);
+        EXPECT_EQ(r[0].percorso, "/vexbin/getdir.aspx?dir=archivi/vq4/2021");
+        EXPECT_EQ(r[1].percorso, "/archivi/vq4/2021/H501.xml");
+        EXPECT_EQ(r[1].tls, https);
+        EXPECT_TRUE(s.Raggiungibile(2000));
+    }
 }
 
 TEST(ServerProduttore, VersionCheckAndInstallerOverVerifiedHttps)
