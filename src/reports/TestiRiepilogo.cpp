@@ -57,7 +57,7 @@ QString Contatti(const QString& telefono, const QString& fax, const QString& cel
 
 QString Codice(const LineaTributo& l)
 {
-    return CodiceTributo(QString::fromLatin1(l.tipo), QString::fromLatin1(l.quota));
+    return QString::fromLatin1(l.codice);
 }
 
 QString CampoAnnuale(const LineaTributo& l)

@@ -1,4 +1,5 @@
 #pragma once
+#include "tax/CodiciTributo.h"
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -56,26 +57,9 @@ QString NomeComune(const QString& comune);
 QString Contatti(const QString& telefono, const QString& fax, const QString& cellulare);
 
 // The F24 lines of the summary by tax code, which are also the late-payment items, in
-// their order: the kind ("AP", "TA"), the share as it follows the instalment in a field
-// name ("", "-COMUNE", "-STATO") and the description.
-struct LineaTributo {
-    const char* tipo;
-    const char* quota;
-    const char* descrizione;
-};
-inline constexpr std::array<LineaTributo, 11> LineeTributo{{
-    {"AP", "", "ABITAZIONE PRINCIPALE"},
-    {"FR", "", "FABBRICATI RURALI STRUMENTALI"},
-    {"TA", "-COMUNE", "TERRENI AGRICOLI (COMUNE)"},
-    {"TA", "-STATO", "TERRENI AGRICOLI (STATO)"},
-    {"AF", "-COMUNE", "AREE FABBRICABILI (COMUNE)"},
-    {"AF", "-STATO", "AREE FABBRICABILI (STATO)"},
-    {"AL", "-COMUNE", "ALTRI FABBRICATI (COMUNE)"},
-    {"AL", "-STATO", "ALTRI FABBRICATI (STATO)"},
-    {"UP", "-COMUNE", "CAT. D - USO PRODUTTIVO (COMUNE)"},
-    {"UP", "-STATO", "CAT. D - USO PRODUTTIVO (STATO)"},
-    {"BM", "-COMUNE", "BENI MERCE (COMUNE)"},
-}};
+// their order: the tax codes' table, with each line's description.
+using LineaTributo = CodiceTributoVoce;
+inline constexpr const auto& LineeTributo = CodiciTributo;
 
 QString Codice(const LineaTributo& l);
 // The line's yearly field ("TA-COMUNE") and an instalment's ("TA2-COMUNE", "AP1").

@@ -34,6 +34,16 @@ public:
     EsitoApertura AvviaProgramma(const QString&, const QStringList&) override { return EsitoApertura::AvvioFallito; }
 };
 
+// The service on the double: the form over HTTPS, the documents over HTTP.
+ServizioDelibere Servizio(const ServerProduttoreFinto& server)
+{
+    ServizioDelibere servizio;
+    servizio.indirizzo = server.indirizzoHttps();
+    servizio.documenti = server.indirizzoHttp();
+    servizio.fileCA = server.fileCA();
+    return servizio;
+}
+
 } // namespace
 
 TEST(ScansionaPaginaDelibere, FindsTheImuRowAndItsKind)
@@ -72,10 +82,7 @@ TEST(CercaDeliberaIMU, PostsTheFormOpensAndSavesThePdf)
 {
     test::InstallazioneProva inst;
     ServerProduttoreFinto server;
-    ServizioDelibere servizio;
-    servizio.indirizzo = server.indirizzoHttps();
-    servizio.documenti = server.indirizzoHttp();
-    servizio.fileCA = server.fileCA();
+    ServizioDelibere servizio = Servizio(server);
     const QString link = servizio.PrefissoDocumenti(2021) + "h501.pdf";
     server.impostaRisposta(kModulo, 200, ("<table>" + Riga("IMU", link) + "</table>").toUtf8());
     const QByteArray pdf = "%PDF-1.4 delibera\n%%EOF\n";
@@ -116,10 +123,7 @@ TEST(CercaDeliberaIMU, PreviousYearRegulationQuestionAndNotFound)
 {
     test::InstallazioneProva inst;
     ServerProduttoreFinto server;
-    ServizioDelibere servizio;
-    servizio.indirizzo = server.indirizzoHttps();
-    servizio.documenti = server.indirizzoHttp();
-    servizio.fileCA = server.fileCA();
+    ServizioDelibere servizio = Servizio(server);
     const QString regolamento = servizio.PrefissoDocumenti(2020) + "cimunic_h501.pdf";
     server.impostaRisposta(kModulo, 200, ("<table>" + Riga("IMU", regolamento) + "</table>").toUtf8());
     ApriRegistrato apri;
@@ -161,10 +165,7 @@ TEST(CercaDeliberaIMU, AFailedDownloadLeavesNoFileAndKeepsTheEarlierOne)
 {
     test::InstallazioneProva inst;
     ServerProduttoreFinto server;
-    ServizioDelibere servizio;
-    servizio.indirizzo = server.indirizzoHttps();
-    servizio.documenti = server.indirizzoHttp();
-    servizio.fileCA = server.fileCA();
+    ServizioDelibere servizio = Servizio(server);
     const QString link = servizio.PrefissoDocumenti(2021) + "h501.pdf";
     server.impostaRisposta(kModulo, 200, ("<table>" + Riga("IMU", link) + "</table>").toUtf8());
     server.impostaRisposta(QUrl(link).path().toUtf8(), 500, "errore interno");
