@@ -44,6 +44,14 @@ ServizioDelibere Servizio(const ServerProduttoreFinto& server)
     return servizio;
 }
 
+// The service's page answers with the 2021 IMU deliberation of H501; its link.
+QString PaginaConDelibera(ServerProduttoreFinto& server, const ServizioDelibere& servizio)
+{
+    const QString link = servizio.PrefissoDocumenti(2021) + "h501.pdf";
+    server.impostaRisposta(kModulo, 200, ("<table>" + Riga("IMU", link) + "</table>").toUtf8());
+    return link;
+}
+
 } // namespace
 
 TEST(ScansionaPaginaDelibere, FindsTheImuRowAndItsKind)
@@ -83,8 +91,7 @@ TEST(CercaDeliberaIMU, PostsTheFormOpensAndSavesThePdf)
     test::InstallazioneProva inst;
     ServerProduttoreFinto server;
     ServizioDelibere servizio = Servizio(server);
-    const QString link = servizio.PrefissoDocumenti(2021) + "h501.pdf";
-    server.impostaRisposta(kModulo, 200, ("<table>" + Riga("IMU", link) + "</table>").toUtf8());
+    const QString link = PaginaConDelibera(server, servizio);
     const QByteArray pdf = "%PDF-1.4 delibera\n%%EOF\n";
     server.impostaRisposta(QUrl(link).path().toUtf8(), 200, pdf, "application/pdf");
 
@@ -166,8 +173,7 @@ TEST(CercaDeliberaIMU, AFailedDownloadLeavesNoFileAndKeepsTheEarlierOne)
     test::InstallazioneProva inst;
     ServerProduttoreFinto server;
     ServizioDelibere servizio = Servizio(server);
-    const QString link = servizio.PrefissoDocumenti(2021) + "h501.pdf";
-    server.impostaRisposta(kModulo, 200, ("<table>" + Riga("IMU", link) + "</table>").toUtf8());
+    const QString link = PaginaConDelibera(server, servizio);
     server.impostaRisposta(QUrl(link).path().toUtf8(), 500, "errore interno");
     test::ConMessaggiScriptati messaggi;
     const QString cartella = inst.archivio.cartelle().temp + "/DELIBERE";

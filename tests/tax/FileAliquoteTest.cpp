@@ -4,6 +4,7 @@
 #include "support/Installazione.h"
 #include "tax/FileAliquote.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace vx;
@@ -156,22 +157,38 @@ TEST(FileAliquote, BulkHeaderRules)
     EXPECT_EQ(f->record[0].codice, 3);
 }
 
-// The export writes the layout the single reader reads back, 2020 rates included.
-TEST(FileAliquote, ExportReadsBackWhole)
-{
+// The municipalities and rates of a scratch installation, for the export.
+class EsportaAliquote : public ::testing::Test {
+protected:
+    EsportaAliquote()
+    {
+        ApriTabella(comuni, SystemPath, QString(), "COMUNI");
+        ApriTabella(aliquote, SystemPath, QString(), "ALIQUOTE");
+    }
+    // A new municipality, `altro` setting more of its fields; its IDUNICO.
+    int NuovoComune(const char* nome, const char* codice, const std::function<void(db::Table&)>& altro = {})
+    {
+        comuni.append();
+        comuni["COMUNE"] = nome;
+        comuni["CODICE"] = codice;
+        if (altro)
+            altro(comuni);
+        comuni.post();
+        return comuni["IDUNICO"].asInteger();
+    }
     test::InstallazioneProva inst;
     db::Table comuni, aliquote;
-    ApriTabella(comuni, SystemPath, QString(), "COMUNI");
-    ApriTabella(aliquote, SystemPath, QString(), "ALIQUOTE");
-    comuni.append();
-    comuni["COMUNE"] = "FORLI'";
-    comuni["CODICE"] = "D704";
-    comuni["DELIBERA2021"] = 1;
-    comuni["VERSAMENTOMINIMO"] = 12.5;
-    comuni["ULTIMAMODIFICA"] = QDate(2021, 4, 30);
-    comuni["NONAGGIORNARE"] = true;
-    comuni.post();
-    const int id = comuni["IDUNICO"].asInteger();
+};
+
+// The export writes the layout the single reader reads back, 2020 rates included.
+TEST_F(EsportaAliquote, ExportReadsBackWhole)
+{
+    const int id = NuovoComune("FORLI'", "D704", [](db::Table& c) {
+        c["DELIBERA2021"] = 1;
+        c["VERSAMENTOMINIMO"] = 12.5;
+        c["ULTIMAMODIFICA"] = QDate(2021, 4, 30);
+        c["NONAGGIORNARE"] = true;
+    });
     const struct {
         const char* desc;
         double a, d, a20, d20;
@@ -228,17 +245,9 @@ TEST(FileAliquote, ExportReadsBackWhole)
 
 // Line breaks inside values would split their element: they go out as blanks. An empty rate
 // goes out empty and comes back empty, not as 0.
-TEST(FileAliquote, ExportKeepsOneLinePerElementAndEmptyRatesEmpty)
+TEST_F(EsportaAliquote, ExportKeepsOneLinePerElementAndEmptyRatesEmpty)
 {
-    test::InstallazioneProva inst;
-    db::Table comuni, aliquote;
-    ApriTabella(comuni, SystemPath, QString(), "COMUNI");
-    ApriTabella(aliquote, SystemPath, QString(), "ALIQUOTE");
-    comuni.append();
-    comuni["COMUNE"] = "PROVA";
-    comuni["CODICE"] = "Z999";
-    comuni.post();
-    const int id = comuni["IDUNICO"].asInteger();
+    const int id = NuovoComune("PROVA", "Z999");
     aliquote.append();
     aliquote["IDCOMUNE"] = id;
     aliquote["DESCRIZIONE"] = "ALTRI\nFABBRICATI";

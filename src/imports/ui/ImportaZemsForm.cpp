@@ -2,13 +2,13 @@
 
 #include "core/Archivio.h"
 #include "core/Routines.h"
+#include "core/ui/Clessidra.h"
 #include "core/ui/Gestori.h"
 #include "imports/ImportaZems.h"
 #include "imports/Zemsx.h"
 #include "platform/Errors.h"
 #include "platform/Messaggi.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -251,10 +251,7 @@ void TImportaZemsForm::cxButtonOKClick()
         cxPageControlZEMS->setCurrentIndex(1);
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Ripristina {
-        ~Ripristina() { QApplication::restoreOverrideCursor(); }
-    } ripristina;
+    Clessidra ripristina;
     nResult = ImportaDatiZems(m_archivio, dati, lSoloImmobili, nIdSoggettoCorrente);
     accept();
 }
@@ -278,10 +275,7 @@ qint64 EseguiImportaZems(const Archivio& archivio, const QString& cFileName, boo
     const QString estensione = QFileInfo(cFileName).suffix();
     bool letto = false;
     {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        struct Ripristina {
-            ~Ripristina() { QApplication::restoreOverrideCursor(); }
-        } ripristina;
+        Clessidra ripristina;
         if (estensione == QLatin1String("ZEMS")) {
             QFile file(cFileName);
             if (!file.open(QIODevice::ReadOnly))

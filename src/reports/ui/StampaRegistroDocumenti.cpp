@@ -1,8 +1,8 @@
 #include "reports/ui/StampaRegistroDocumenti.h"
 
+#include "core/ui/Clessidra.h"
 #include "core/ui/Gestori.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -84,10 +84,7 @@ void TStampaRegistroDocumentiForm::cxButtonSTAMPAClick()
         QDialog* d;
         ~Chiudi() { d->accept(); }
     } chiudi{this};
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Cursore {
-        ~Cursore() { QApplication::restoreOverrideCursor(); }
-    } cursore;
+    Clessidra cursore;
     cResult = EseguiStampaRegistro(m_archivio, opzioni());
 }
 

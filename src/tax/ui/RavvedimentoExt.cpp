@@ -1,6 +1,7 @@
 #include "tax/ui/RavvedimentoExt.h"
 
 #include "core/Routines.h"
+#include "core/ui/Clessidra.h"
 #include "core/ui/Gestori.h"
 #include "data/Schemi.h"
 #include "platform/Formati.h"
@@ -11,7 +12,6 @@
 #include "tax/ui/EditData.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -378,10 +378,7 @@ void TRavvedimentoExtForm::Stampa(bool lModificabile, bool lSemplificato)
     if (!m_stampa)
         return;
     trova(DBISAMTableRAVVOPE);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Cursore {
-        ~Cursore() { QApplication::restoreOverrideCursor(); }
-    } cursore;
+    Clessidra cursore;
     const int saldo = scadenza(cxDateEditSCADENZASALDO).year();
     const int acconto = scadenza(cxDateEditSCADENZAACCONTO).year();
     if (lSemplificato)
