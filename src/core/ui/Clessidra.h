@@ -3,10 +3,10 @@
 
 namespace vx {
 
-// The wait cursor for the length of a scope, restored also on error.
+// The wait cursor (or another) for the length of a scope, restored also on error.
 class Clessidra {
 public:
-    Clessidra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    explicit Clessidra(Qt::CursorShape forma = Qt::WaitCursor) { QApplication::setOverrideCursor(forma); }
     ~Clessidra() { QApplication::restoreOverrideCursor(); }
     Clessidra(const Clessidra&) = delete;
     Clessidra& operator=(const Clessidra&) = delete;

@@ -2,6 +2,7 @@
 
 #include "core/Archivio.h"
 #include "core/ProgressBar.h"
+#include "core/ui/Clessidra.h"
 #include "core/ui/Gestori.h"
 #include "core/ui/MainForm.h"
 #include "imports/ImportaArchivio.h"
@@ -161,10 +162,7 @@ bool EseguiImportaIMU2012(const Archivio& archivio, const QString& cDataPath, in
     f.nSelected = 0;
     f.FormShow();
     // the taxpayers are picked with the normal cursor, also under the caller's hourglass
-    QApplication::setOverrideCursor(Qt::ArrowCursor);
-    struct Ripristina {
-        ~Ripristina() { QApplication::restoreOverrideCursor(); }
-    } ripristina;
+    Clessidra normale(Qt::ArrowCursor);
     f.exec();
     return f.lResult;
 }
